@@ -1,0 +1,169 @@
+// Presentation benchmark: the program's scripts presented three ways (our
+// renderer, the curses library, a direct port of every console operation)
+// and the floor (cells that changed), in bytes per key; our renderer's CPU
+// time per key and how flat it stays over a long run.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "capture.h"
+#include "literal_presenter.h"
+#include "ncurses_presenter.h"
+#include "scripts.h"
+
+namespace {
+using namespace bench;
+
+constexpr int SingleKeyBudget = 96;   // bytes any one key update may take
+
+struct Stat {
+    double mean = 0;
+    std::uint64_t max = 0;
+};
+
+template <class Get>
+Stat statOf(const std::vector<KeyUpdate>& keys, Get get) {
+    Stat s;
+    for (const KeyUpdate& k : keys) {
+        std::uint64_t v = get(k);
+        s.mean += static_cast<double>(v);
+        s.max = std::max(s.max, v);
+    }
+    if (!keys.empty()) s.mean /= static_cast<double>(keys.size());
+    return s;
+}
+
+struct Row {
+    std::string name;
+    std::size_t keys = 0;
+    Stat ours, curses, literal, floor;
+    double oursUs = 0;
+    std::size_t worstKey = 0;   // index (among measured keys) of ours' biggest update
+};
+
+// The scripts run in a scratch folder, so the save dialogue's level file
+// lands there.
+class ScratchDir {
+public:
+    ScratchDir() {
+        char tmpl[] = "/tmp/present-bench-XXXXXX";
+        path_ = mkdtemp(tmpl);
+        old_ = std::filesystem::current_path();
+        std::filesystem::current_path(path_);
+    }
+    ~ScratchDir() {
+        std::filesystem::current_path(old_);
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+
+private:
+    std::filesystem::path path_, old_;
+};
+
+Row measure(const Script& script) {
+    OursPresenter ours;
+    NcursesPresenter curses;
+    LiteralPresenter literal;
+    RunResult r = play(script, {&ours, &curses, &literal});
+    Row row;
+    row.name = script.name;
+    row.keys = r.keys.size();
+    row.ours = statOf(r.keys, [](const KeyUpdate& k) { return k.bytes[0]; });
+    row.curses = statOf(r.keys, [](const KeyUpdate& k) { return k.bytes[1]; });
+    row.literal = statOf(r.keys, [](const KeyUpdate& k) { return k.bytes[2]; });
+    row.floor = statOf(r.keys, [](const KeyUpdate& k) { return static_cast<std::uint64_t>(k.changedCells); });
+    row.oursUs = statOf(r.keys, [](const KeyUpdate& k) { return k.cpuNs; }).mean / 1000.0;
+    for (std::size_t i = 0; i < r.keys.size(); ++i)
+        if (r.keys[i].bytes[0] > r.keys[row.worstKey].bytes[0]) row.worstKey = i;
+    return row;
+}
+
+// Ours alone, best of `tries` runs: CPU µs per key.
+double oursMicros(const Script& script, int tries) {
+    double best = 1e300;
+    for (int t = 0; t < tries; ++t) {
+        OursPresenter ours;
+        RunResult r = play(script, {&ours});
+        best = std::min(best, statOf(r.keys, [](const KeyUpdate& k) { return k.cpuNs; }).mean / 1000.0);
+    }
+    return best;
+}
+
+double ratio(double a, double b) { return b > 0 ? a / b : 0; }
+
+const char* verdict(bool ok) { return ok ? "met" : "NOT MET"; }
+}  // namespace
+
+int main() {
+    ScratchDir scratch;
+    std::vector<Script> scripts = {
+        firstScreen(true), firstScreen(false), arrowWalk(500), unchangedKeys(500),
+    };
+    for (int kind = 1; kind <= 5; ++kind) scripts.push_back(placements(kind, 200));
+    scripts.push_back(codeViews(20));
+    scripts.push_back(saveDialogue());
+
+    std::vector<Row> rows;
+    for (const Script& s : scripts) rows.push_back(measure(s));
+
+    std::printf("Bytes per key (mean / max) from the first editor screen on; floor = changed cells\n\n");
+    std::printf("%-22s %5s | %14s | %14s | %14s | %12s | %8s | %9s | %9s\n", "script", "keys", "ours",
+                "ncurses", "literal", "floor", "ours us", "ours/ncu", "ours/floor");
+    std::printf("%.*s\n", 130, std::string(130, '-').c_str());
+    for (const Row& r : rows)
+        std::printf("%-22s %5zu | %7.1f %6llu | %7.1f %6llu | %7.1f %6llu | %6.1f %5llu | %8.2f | %9.2f | %9.2f\n",
+                    r.name.c_str(), r.keys, r.ours.mean, (unsigned long long)r.ours.max, r.curses.mean,
+                    (unsigned long long)r.curses.max, r.literal.mean, (unsigned long long)r.literal.max,
+                    r.floor.mean, (unsigned long long)r.floor.max, r.oursUs, ratio(r.ours.mean, r.curses.mean),
+                    ratio(r.ours.mean, r.floor.mean));
+
+    // Flatness: the same walk, short and long, ours alone.
+    double shortUs = oursMicros(arrowWalk(500), 5);
+    double longUs = oursMicros(arrowWalk(50000), 2);
+    std::printf("\nFlatness (ours CPU per arrow key, best of runs): 500 keys %.2f us, 50000 keys %.2f us, ratio %.2f\n",
+                shortUs, longUs, ratio(longUs, shortUs));
+
+    std::printf("\nEvery single-key update <= %d bytes (ours, max of any one key):\n", SingleKeyBudget);
+    for (const Row& r : rows)
+        std::printf("  %-22s max %6llu bytes (measured key %zu)  %s\n", r.name.c_str(),
+                    (unsigned long long)r.ours.max, r.worstKey + 1,
+                    r.ours.max <= SingleKeyBudget ? "ok" : "over");
+
+    // The goals, each with its measured figure.
+    auto find = [&](const std::string& prefix) -> const Row& {
+        for (const Row& r : rows)
+            if (r.name.rfind(prefix, 0) == 0) return r;
+        return rows.front();
+    };
+    std::printf("\nGoals:\n");
+    bool allBelowCurses = true;
+    for (const Row& r : rows) {
+        bool ok = r.ours.mean <= r.curses.mean;
+        if (r.name.rfind("first screen", 0) == 0) continue;   // its own goal below
+        if (!ok) std::printf("  ours > ncurses on %s: %.1f vs %.1f\n", r.name.c_str(), r.ours.mean, r.curses.mean);
+        allBelowCurses = allBelowCurses && ok;
+    }
+    std::printf("  ours <= ncurses on every editing script: %s\n", verdict(allBelowCurses));
+    const Row& arrows = find("arrows");
+    const Row& same = find("unchanged");
+    std::printf("  arrow <= 40 bytes/key: %.1f  %s\n", arrows.ours.mean, verdict(arrows.ours.mean <= 40));
+    std::printf("  unchanged <= 8 bytes/key: %.1f  %s\n", same.ours.mean, verdict(same.ours.mean <= 8));
+    for (const Row& r : rows)
+        if (r.name.rfind("place", 0) == 0)
+            std::printf("  %s <= 40 bytes/key: %.1f  %s\n", r.name.c_str(), r.ours.mean, verdict(r.ours.mean <= 40));
+    for (const Row& r : rows)
+        if (r.name.rfind("first screen", 0) == 0)
+            std::printf("  %s <= 1.2 x ncurses: %.0f vs %.0f (x%.2f)  %s\n", r.name.c_str(), r.ours.mean,
+                        r.curses.mean, ratio(r.ours.mean, r.curses.mean), verdict(r.ours.mean <= 1.2 * r.curses.mean));
+    double worstUs = 0;
+    for (const Row& r : rows) worstUs = std::max(worstUs, r.oursUs);
+    std::printf("  CPU < 20 us per key: worst script mean %.2f us  %s\n", worstUs, verdict(worstUs < 20));
+    std::printf("  CPU flat (50000 vs 500 arrow keys within x1.5): x%.2f  %s\n", ratio(longUs, shortUs),
+                verdict(ratio(longUs, shortUs) <= 1.5));
+    return 0;
+}

@@ -1,0 +1,102 @@
+#include "app/startup.h"
+#include "app/waits.h"
+#include "console/console.h"
+#include "editor/screen.h"
+#include "maze/grid.h"
+#include "maze/level_file.h"
+#include "picture/export.h"
+#include "picture/import.h"
+#include "runtime/files.h"
+#include "runtime/runerror.h"
+
+namespace app {
+
+namespace {
+using namespace console;
+
+constexpr int Grey = 7, LightBlue = 9, Yellow = 14;
+
+struct MenuEntry {
+    const char* digit;
+    const char* text;
+};
+constexpr MenuEntry MenuEntries[] = {
+    {"0", " - koniec"},
+    {"1", " - nowy labirynt"},
+    {"2", " - edytuj labirynt"},
+    {"3", " - konwersja pliku BMP na plik MND"},
+    {"4", " - konwersja pliku MND na plik BMP"},
+};
+
+void drawMenu() {
+    clearScreen();
+    writeLine();
+    setTextColor(Yellow);
+    writeLine("M E N U:");
+    for (const MenuEntry& e : MenuEntries) {
+        setTextColor(LightBlue);
+        writeText(e.digit);
+        setTextColor(Grey);
+        writeLine(e.text);
+    }
+}
+
+[[noreturn]] void quit() {
+    showCursor();
+    runtime::endProgram();
+}
+
+void newMaze() {
+    maze::LevelFileName.clear();
+    maze::clearMaze();
+    editor::drawMaze();
+}
+
+void editMaze() {
+    constexpr int NameMax = 8;
+    gotoXY(1, 7);
+    writeText("Podaj nazwe pliku (bez rozszerzenia max 8 znakow) >>");
+    showCursor();
+    setTextColor(Yellow);
+    std::string typed = readLine(NameMax);
+    setTextColor(Grey);
+    hideCursor();
+    maze::setLevelFileName(typed + ".mnd");
+    runtime::File file = runtime::openRead(maze::LevelFileName);
+    maze::loadLevel(file);
+    runtime::closeFile(file);
+    editor::drawMaze();
+}
+
+// What each menu key does; a choice that returns goes on into the editor.
+struct Choice {
+    std::uint8_t key;
+    void (*run)();
+};
+constexpr Choice Choices[] = {
+    {'0', quit},
+    {'1', newMaze},
+    {'2', editMaze},
+    {'3', picture::importPicture},
+    {'4', picture::exportPicture},
+};
+}  // namespace
+
+void runMainMenu() {
+    for (;;) {
+        drawMenu();
+        std::uint8_t key = readKey();
+        if (key == 0) {
+            readKey();  // the second code of an extended key is dropped
+            key = 0;
+        }
+        for (const Choice& c : Choices)
+            if (c.key == key) {
+                c.run();
+                return;
+            }
+        beep();
+    }
+}
+
+}  // namespace app

@@ -1,0 +1,29 @@
+// What the console needs from the world outside the model: key codes,
+// presenting the model, the speaker and the clock.  The terminal backend is
+// the real one; tests and benchmarks plug in a scripted one.
+#pragma once
+#include <cstdint>
+#include "console/screen.h"
+
+namespace console {
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+    // Bring the real display up to date with the model.  Called before every
+    // wait for a key, every delay and at every end.
+    virtual void present(const Screen& screen) = 0;
+    // Next key code as a PC keyboard gives it (0 then a scan code for keys
+    // without a character).  Blocks.
+    virtual std::uint8_t nextKeyCode() = 0;
+    // True when a key code is already waiting, so nextKeyCode will not block.
+    virtual bool keyCodePending() = 0;
+    virtual void bell() = 0;                 // byte 7 was written
+    virtual void startTone(int hertz) = 0;   // sound
+    virtual void stopTone() = 0;             // noSound
+    virtual void wait(int milliseconds) = 0; // delay
+    // The program ends: show the last screen and give the terminal back.
+    virtual void finish(const Screen& screen) = 0;
+};
+
+}  // namespace console

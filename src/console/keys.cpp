@@ -1,0 +1,488 @@
+// Key decoding: terminal bytes become PC keyboard codes.
+//
+// Rules the decoder follows (all data lives in the tables below):
+//  * A byte outside an escape sequence is a key of its own: DEL and BS are
+//    Backspace (8), NUL (Ctrl+Space / Ctrl+@) is 0,3 as on the PC (a bare 0
+//    would read as the start of a two-byte code), every other byte, 8-bit
+//    ones included, is its own code.
+//  * ESC starts a sequence. ESC + a character is Alt+that key; a character
+//    the PC has no Alt code for gives 27 and then the character, so nothing
+//    typed is lost. ESC ESC ... is Alt plus whatever the second ESC starts.
+//  * ESC [ (CSI), ESC O (SS3), ESC ] (OSC) and ESC P (DCS) are introducers:
+//    Alt+[, Alt+O, Alt+] and Alt+P are recognised only when the timeout finds
+//    the introducer with nothing after it.
+//  * A complete sequence that names no key (reports, focus, paste markers,
+//    strings, unknown keys) is swallowed whole. When the sequence had an
+//    extra ESC before it, that ESC still comes out as 27.
+//  * A byte that cannot continue the pending sequence (a control byte or a
+//    non-ASCII byte inside CSI/SS3) ends it: the part seen so far is dropped
+//    and the byte is decoded afresh.
+//  * Modifiers: Ctrl wins over Alt, Alt over Shift; Shift leaves cursor keys
+//    as they are. The xterm Meta bit counts as Alt.
+//  * Sequences longer than MaxSequence bytes are read to their end but not
+//    stored, then dropped.
+#include "console/keys.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <span>
+
+namespace console {
+namespace {
+
+constexpr std::uint8_t Esc = 27;
+constexpr std::uint8_t Bel = 7;
+constexpr std::uint8_t Can = 24;
+constexpr std::uint8_t Sub = 26;
+constexpr std::size_t MaxSequence = 64;
+
+// ---- Keys without a character and their PC scan codes ---------------------
+
+enum Key : std::uint8_t {
+    Up, Down, Left, Right, Home, End, PgUp, PgDn, Ins, Del, Centre,
+    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12, BackTab,
+    KeyCount,
+};
+
+enum Column : std::uint8_t { Plain, Shift, Ctrl, Alt };
+
+// Scan code of each key per modifier column. Alt+keypad centre has no code
+// of its own and stays the plain one.
+constexpr std::uint8_t kScan[KeyCount][4] = {
+    // plain shift ctrl alt
+    {72, 72, 141, 152},    // Up
+    {80, 80, 145, 160},    // Down
+    {75, 75, 115, 155},    // Left
+    {77, 77, 116, 157},    // Right
+    {71, 71, 119, 151},    // Home
+    {79, 79, 117, 159},    // End
+    {73, 73, 132, 153},    // PgUp
+    {81, 81, 118, 161},    // PgDn
+    {82, 82, 146, 162},    // Ins
+    {83, 83, 147, 163},    // Del
+    {76, 76, 143, 76},     // keypad centre
+    {59, 84, 94, 104},     // F1
+    {60, 85, 95, 105},     // F2
+    {61, 86, 96, 106},     // F3
+    {62, 87, 97, 107},     // F4
+    {63, 88, 98, 108},     // F5
+    {64, 89, 99, 109},     // F6
+    {65, 90, 100, 110},    // F7
+    {66, 91, 101, 111},    // F8
+    {67, 92, 102, 112},    // F9
+    {68, 93, 103, 113},    // F10
+    {133, 135, 137, 139},  // F11
+    {134, 136, 138, 140},  // F12
+    {15, 15, 148, 165},    // Shift+Tab
+};
+
+// Modifier bits as the terminal counts them: the xterm parameter minus one.
+constexpr unsigned ShiftBit = 1, AltBit = 2, CtrlBit = 4;
+
+// Column for each combination of shift(1) alt(2) ctrl(4) meta(8).
+constexpr Column kModifierColumn[16] = {
+    Plain, Shift, Alt,  Alt,  Ctrl, Ctrl, Ctrl, Ctrl,
+    Alt,   Alt,   Alt,  Alt,  Ctrl, Ctrl, Ctrl, Ctrl,
+};
+
+// ---- Sequence tables -------------------------------------------------------
+
+struct FinalKey {
+    std::uint8_t code;  // final byte
+    Key key;
+    unsigned bits;      // modifiers the form itself implies
+};
+
+// ESC [ <final> and ESC [ 1 ; <m> <final>; lower case is the rxvt Shift form.
+constexpr FinalKey kCsiFinals[] = {
+    {'A', Up, 0},    {'B', Down, 0},  {'C', Right, 0},  {'D', Left, 0},
+    {'E', Centre, 0}, {'G', Centre, 0}, {'H', Home, 0},  {'F', End, 0},
+    {'P', F1, 0},    {'Q', F2, 0},    {'R', F3, 0},     {'S', F4, 0},
+    {'Z', BackTab, 0},
+    {'a', Up, ShiftBit}, {'b', Down, ShiftBit}, {'c', Right, ShiftBit},
+    {'d', Left, ShiftBit},
+};
+
+// ESC O <final> and ESC O <m> <final>; lower case is the rxvt Ctrl form.
+constexpr FinalKey kSs3Finals[] = {
+    {'A', Up, 0},    {'B', Down, 0},  {'C', Right, 0},  {'D', Left, 0},
+    {'E', Centre, 0}, {'H', Home, 0}, {'F', End, 0},
+    {'P', F1, 0},    {'Q', F2, 0},    {'R', F3, 0},     {'S', F4, 0},
+    {'a', Up, CtrlBit}, {'b', Down, CtrlBit}, {'c', Right, CtrlBit},
+    {'d', Left, CtrlBit},
+};
+
+// ESC [ [ <final>: the console's F1..F5.
+constexpr FinalKey kLinuxFinals[] = {
+    {'A', F1, 0}, {'B', F2, 0}, {'C', F3, 0}, {'D', F4, 0}, {'E', F5, 0},
+};
+
+struct NumberKey {
+    int code;  // first parameter of ESC [ <n> ~
+    Key key;
+};
+
+// ESC [ <n> ~ (also with the rxvt suffixes below). 200/201, the paste
+// markers, are deliberately absent: they are swallowed and the pasted text
+// between them decodes as typed keys.
+constexpr NumberKey kTildeKeys[] = {
+    {1, Home},  {2, Ins},   {3, Del},   {4, End},   {5, PgUp},  {6, PgDn},
+    {7, Home},  {8, End},   {11, F1},   {12, F2},   {13, F3},   {14, F4},
+    {15, F5},   {17, F6},   {18, F7},   {19, F8},   {20, F9},   {21, F10},
+    {23, F11},  {24, F12},
+};
+
+struct SuffixBits {
+    std::uint8_t code;  // final byte after the number
+    unsigned bits;
+};
+
+// '~' plain; rxvt: '$' Shift, '^' Ctrl, '@' Ctrl+Shift.
+constexpr SuffixBits kSuffixes[] = {
+    {'~', 0}, {'$', ShiftBit}, {'^', CtrlBit}, {'@', CtrlBit | ShiftBit},
+};
+
+struct CharKey {
+    std::uint8_t code;  // SS3 final byte
+    std::uint8_t ch;    // character it stands for
+};
+
+// The numeric keypad in application mode (ESC O p .. ESC O y etc.).
+constexpr CharKey kKeypadChars[] = {
+    {'p', '0'}, {'q', '1'}, {'r', '2'}, {'s', '3'}, {'t', '4'}, {'u', '5'},
+    {'v', '6'}, {'w', '7'}, {'x', '8'}, {'y', '9'}, {'M', 13},  {'j', '*'},
+    {'k', '+'}, {'l', ','}, {'m', '-'}, {'n', '.'}, {'o', '/'}, {'X', '='},
+};
+
+// ---- Alt + character -------------------------------------------------------
+
+struct AltRow {
+    const char* keys;    // keys of one keyboard row, left to right
+    std::uint8_t first;  // scan code of the first of them
+};
+
+// Rows whose Alt codes run consecutively; shifted symbols share their key.
+constexpr AltRow kAltRows[] = {
+    {"qwertyuiop[]", 16}, {"QWERTYUIOP{}", 16},
+    {"asdfghjkl;'`", 30}, {"ASDFGHJKL:\"~", 30},
+    {"\\zxcvbnm,./", 43}, {"|ZXCVBNM<>?", 43},
+    {"1234567890-=", 120}, {"!@#$%^&*()_+", 120},
+};
+
+struct AltSingle {
+    std::uint8_t code;  // byte after ESC
+    std::uint8_t scan;
+};
+
+// Alt with the control keys: Backspace (both forms), Enter, Tab.
+constexpr AltSingle kAltSingles[] = {{127, 14}, {8, 14}, {13, 28}, {9, 165}};
+
+// Alt scan code per byte; 0 where the PC has none.
+constexpr auto kAltScan = [] {
+    std::array<std::uint8_t, 256> table{};
+    for (const AltRow& row : kAltRows)
+        for (int i = 0; row.keys[i] != '\0'; ++i)
+            table[static_cast<std::uint8_t>(row.keys[i])] = static_cast<std::uint8_t>(row.first + i);
+    for (const AltSingle& single : kAltSingles) table[single.code] = single.scan;
+    return table;
+}();
+
+// ---- Helpers ---------------------------------------------------------------
+
+template <class Entry, std::size_t N, class Code>
+const Entry* lookup(const Entry (&table)[N], Code code) {
+    for (const Entry& entry : table)
+        if (entry.code == code) return &entry;
+    return nullptr;
+}
+
+bool isFinalByte(std::uint8_t b) { return b >= 0x40 && b <= 0x7E; }
+bool isDigit(std::uint8_t b) { return b >= '0' && b <= '9'; }
+// Bytes that may appear inside CSI/SS3 at all.
+bool isSequenceByte(std::uint8_t b) { return b >= 0x20 && b <= 0x7E; }
+
+void emitScan(std::vector<std::uint8_t>& out, std::uint8_t scan) {
+    out.push_back(0);
+    out.push_back(scan);
+}
+
+void emitPlain(std::vector<std::uint8_t>& out, std::uint8_t byte) {
+    if (byte == 0) return emitScan(out, 3);
+    out.push_back(byte == 127 ? 8 : byte);
+}
+
+// Alt + byte; a byte without an Alt code stays ESC and the byte.
+void emitAlt(std::vector<std::uint8_t>& out, std::uint8_t byte) {
+    if (kAltScan[byte] != 0) return emitScan(out, kAltScan[byte]);
+    out.push_back(Esc);
+    emitPlain(out, byte);
+}
+
+// What a complete sequence stands for: a key with modifiers, or (key ==
+// KeyCount) a character.
+struct Decoded {
+    Key key = KeyCount;
+    unsigned bits = 0;
+    std::uint8_t ch = 0;
+};
+
+void emitDecoded(std::vector<std::uint8_t>& out, const Decoded& d, bool alt) {
+    if (d.key == KeyCount) return alt ? emitAlt(out, d.ch) : emitPlain(out, d.ch);
+    Column column = kModifierColumn[d.bits & 15];
+    if (alt && column != Ctrl) column = Alt;
+    emitScan(out, kScan[d.key][column]);
+}
+
+// Up to two numeric parameters separated by ';'; an empty one is 0.
+struct Params {
+    int value[2] = {0, 0};
+    int count = 0;
+};
+
+std::optional<Params> parseParams(std::span<const std::uint8_t> bytes) {
+    Params p;
+    if (bytes.empty()) return p;
+    p.count = 1;
+    for (std::uint8_t b : bytes) {
+        if (b == ';') {
+            if (p.count == 2) return std::nullopt;
+            ++p.count;
+        } else if (isDigit(b)) {
+            int& v = p.value[p.count - 1];
+            if (v < 10000) v = v * 10 + (b - '0');
+        } else {
+            return std::nullopt;  // private markers, intermediates: no key
+        }
+    }
+    return p;
+}
+
+// xterm modifier parameter (1 + bits) to bits; 0/absent means none.
+std::optional<unsigned> modifierBits(int m) {
+    if (m <= 1) return 0u;
+    if (m > 16) return std::nullopt;
+    return static_cast<unsigned>(m - 1);
+}
+
+// Modifier carried as the last parameter of "1;m" or a lone "m".
+std::optional<Decoded> withModifier(Key key, unsigned bits, const Params& p, bool loneIsModifier) {
+    int m = 0;
+    if (p.count == 2) {
+        if (p.value[0] > 1) return std::nullopt;  // e.g. a cursor report ESC[12;40R
+        m = p.value[1];
+    } else if (p.count == 1) {
+        if (!loneIsModifier && p.value[0] > 1) return std::nullopt;
+        m = loneIsModifier ? p.value[0] : 0;
+    }
+    auto extra = modifierBits(m);
+    if (!extra) return std::nullopt;
+    return Decoded{key, bits | *extra, 0};
+}
+
+// ESC [ <params> <final>.
+std::optional<Decoded> decodeCsi(std::span<const std::uint8_t> params, std::uint8_t final) {
+    auto p = parseParams(params);
+    if (!p) return std::nullopt;
+    if (const SuffixBits* suffix = lookup(kSuffixes, final)) {
+        if (p->count == 0) return std::nullopt;
+        const NumberKey* k = lookup(kTildeKeys, p->value[0]);
+        if (!k) return std::nullopt;
+        auto extra = modifierBits(p->count == 2 ? p->value[1] : 0);
+        if (!extra) return std::nullopt;
+        return Decoded{k->key, suffix->bits | *extra, 0};
+    }
+    if (const FinalKey* f = lookup(kCsiFinals, final)) return withModifier(f->key, f->bits, *p, false);
+    return std::nullopt;
+}
+
+// ESC O <params> <final>.
+std::optional<Decoded> decodeSs3(std::span<const std::uint8_t> params, std::uint8_t final) {
+    auto p = parseParams(params);
+    if (!p) return std::nullopt;
+    if (const FinalKey* f = lookup(kSs3Finals, final)) return withModifier(f->key, f->bits, *p, true);
+    if (const CharKey* c = lookup(kKeypadChars, final); c && p->count == 0)
+        return Decoded{KeyCount, 0, c->ch};
+    return std::nullopt;
+}
+
+}  // namespace
+
+// ---- Decoder ---------------------------------------------------------------
+
+void KeyDecoder::feed(std::string_view bytes, std::vector<std::uint8_t>& out) {
+    for (char c : bytes) step(static_cast<std::uint8_t>(c), out);
+}
+
+void KeyDecoder::timeout(std::vector<std::uint8_t>& out) {
+    switch (state_) {
+    case State::Ground:
+        return;
+    case State::Escape:
+        if (altPrefix_) out.push_back(Esc);
+        out.push_back(Esc);
+        return reset();
+    case State::CsiEntry:
+        return settleIntroducer(out);
+    case State::Ss3:
+    case State::String:
+        if (buffer_.size() == 2) return settleIntroducer(out);
+        return swallow(out);
+    case State::StringEscape:
+        // The string is dropped; the ESC after it had nothing following.
+        swallow(out);
+        out.push_back(Esc);
+        return;
+    default:
+        return swallow(out);
+    }
+}
+
+void KeyDecoder::reset() {
+    buffer_.clear();
+    state_ = State::Ground;
+    altPrefix_ = false;
+    overflow_ = false;
+}
+
+void KeyDecoder::append(std::uint8_t byte) {
+    if (buffer_.size() < MaxSequence) buffer_.push_back(byte);
+    else overflow_ = true;
+}
+
+void KeyDecoder::swallow(std::vector<std::uint8_t>& out) {
+    if (altPrefix_) out.push_back(Esc);
+    reset();
+}
+
+void KeyDecoder::settleIntroducer(std::vector<std::uint8_t>& out) {
+    if (altPrefix_) out.push_back(Esc);
+    emitAlt(out, buffer_[1]);
+    reset();
+}
+
+void KeyDecoder::step(std::uint8_t byte, std::vector<std::uint8_t>& out) {
+    switch (state_) {
+    case State::Ground:
+        if (byte != Esc) return emitPlain(out, byte);
+        buffer_.push_back(Esc);
+        state_ = State::Escape;
+        return;
+    case State::Escape:
+        return stepEscape(byte, out);
+    case State::CsiEntry:
+    case State::Csi:
+        return stepCsi(byte, out);
+    case State::Ss3:
+        return stepSs3(byte, out);
+    case State::LinuxFn:
+        if (const FinalKey* f = lookup(kLinuxFinals, byte)) {
+            emitDecoded(out, Decoded{f->key, f->bits, 0}, altPrefix_);
+            return reset();
+        }
+        swallow(out);
+        if (!isFinalByte(byte)) step(byte, out);  // not part of the sequence
+        return;
+    case State::Mouse:
+        append(byte);
+        if (buffer_.size() == 6) swallow(out);  // ESC [ M and three bytes
+        return;
+    case State::String:
+    case State::StringEscape:
+        return stepString(byte, out);
+    }
+}
+
+void KeyDecoder::stepEscape(std::uint8_t byte, std::vector<std::uint8_t>& out) {
+    // Introducers and their states.
+    static constexpr struct {
+        std::uint8_t code;
+        State state;
+    } kIntroducers[] = {
+        {'[', State::CsiEntry}, {'O', State::Ss3}, {']', State::String}, {'P', State::String},
+    };
+    if (const auto* intro = lookup(kIntroducers, byte)) {
+        buffer_.push_back(byte);
+        state_ = intro->state;
+        return;
+    }
+    if (byte == Esc) {
+        // ESC ESC: the first one is Alt for what follows; a third ESC makes
+        // the first a key of its own.
+        if (altPrefix_) out.push_back(Esc);
+        altPrefix_ = true;
+        return;
+    }
+    if (altPrefix_) out.push_back(Esc);
+    reset();
+    emitAlt(out, byte);
+}
+
+void KeyDecoder::stepCsi(std::uint8_t byte, std::vector<std::uint8_t>& out) {
+    const bool entry = state_ == State::CsiEntry;
+    if (entry && (byte == '[' || byte == 'M')) {
+        buffer_.push_back(byte);
+        state_ = byte == '[' ? State::LinuxFn : State::Mouse;
+        return;
+    }
+    if (!isSequenceByte(byte)) {
+        // Not part of a sequence: settle what came before, then decode it.
+        if (entry) settleIntroducer(out);
+        else swallow(out);
+        return step(byte, out);
+    }
+    state_ = State::Csi;
+    // rxvt ends "ESC [ <digits> $" with '$', which is otherwise an
+    // intermediate byte.
+    const bool digitsOnly = buffer_.size() > 2 && !overflow_ &&
+                            std::all_of(buffer_.begin() + 2, buffer_.end(), isDigit);
+    if (!isFinalByte(byte) && !(byte == '$' && digitsOnly)) return append(byte);
+    auto key = decodeCsi(std::span(buffer_).subspan(2), byte);
+    if (!key || overflow_) return swallow(out);
+    emitDecoded(out, *key, altPrefix_);
+    reset();
+}
+
+void KeyDecoder::stepSs3(std::uint8_t byte, std::vector<std::uint8_t>& out) {
+    if (!isSequenceByte(byte)) {
+        if (buffer_.size() == 2) settleIntroducer(out);
+        else swallow(out);
+        return step(byte, out);
+    }
+    if (isDigit(byte) || byte == ';') return append(byte);  // modifier digits
+    auto key = decodeSs3(std::span(buffer_).subspan(2), byte);
+    if (!key || overflow_) return swallow(out);
+    emitDecoded(out, *key, altPrefix_);
+    reset();
+}
+
+void KeyDecoder::stepString(std::uint8_t byte, std::vector<std::uint8_t>& out) {
+    if (state_ == State::StringEscape) {
+        swallow(out);
+        if (byte == '\\') return;  // ESC \ ends the string
+        // Any other ESC starts a new sequence of its own.
+        step(Esc, out);
+        return step(byte, out);
+    }
+    // Right after the introducer only printable text or BEL begins a
+    // string; anything else means the introducer was Alt+character.
+    const bool empty = buffer_.size() == 2;
+    if (empty && byte != Bel && !isSequenceByte(byte)) {
+        settleIntroducer(out);
+        return step(byte, out);
+    }
+    if (byte == Esc) {
+        state_ = State::StringEscape;
+        return;
+    }
+    if (byte == Bel || byte == Can || byte == Sub) return swallow(out);  // end / cancel
+    if (byte < 0x20) {
+        // Other control bytes do not belong in a string: it is broken off
+        // and the byte is a key.
+        swallow(out);
+        return step(byte, out);
+    }
+    append(byte);
+}
+
+}  // namespace console

@@ -1,0 +1,152 @@
+// Line and number input: a typed line echoed from the output position, with
+// a movable edit point.
+#include <string>
+
+#include "console/console.h"
+#include "runtime/runerror.h"
+
+namespace console {
+
+namespace {
+// Keys the line editor knows.
+constexpr std::uint8_t KeyBackspace = 8;
+constexpr std::uint8_t KeyEnter = 13;
+constexpr std::uint8_t KeyEscape = 27;
+constexpr std::uint8_t ScanHome = 71;
+constexpr std::uint8_t ScanLeft = 75;
+constexpr std::uint8_t ScanRight = 77;
+constexpr std::uint8_t ScanEnd = 79;
+
+constexpr std::size_t LineLimit = 254;  // characters a line can hold
+
+// Where the line starts on the screen, as a linear cell offset that follows
+// the screen when it scrolls.
+struct LineOrigin {
+    long offset;
+    unsigned long scrolls;
+};
+
+long originNow(const LineOrigin& o) {
+    return o.offset - static_cast<long>(model().scrolls - o.scrolls) * Columns;
+}
+
+// Put the output position on character `index` of the line.  A place that
+// has scrolled off the top stays at the top row.
+void placeAt(const LineOrigin& o, std::size_t index) {
+    long cell = originNow(o) + static_cast<long>(index);
+    if (cell < 0) cell = 0;
+    if (cell >= Columns * Rows) cell = Columns * Rows - 1;
+    gotoXY(static_cast<int>(cell % Columns) + 1, static_cast<int>(cell / Columns) + 1);
+}
+}  // namespace
+
+std::string readLine(int maximum) {
+    Screen& s = model();
+    LineOrigin origin{(s.row - 1) * Columns + (s.column - 1), s.scrolls};
+    std::string text;
+    std::size_t edit = 0;  // edit point: index of the next character typed
+
+    for (;;) {
+        std::uint8_t key = readKey();
+        if (key == 0) {
+            // Extended key: only the four movement keys mean something.
+            std::uint8_t scan = readKey();
+            if (scan == ScanLeft && edit > 0) --edit;
+            else if (scan == ScanRight && edit < text.size()) ++edit;
+            else if (scan == ScanHome) edit = 0;
+            else if (scan == ScanEnd) edit = text.size();
+            placeAt(origin, edit);
+            continue;
+        }
+        if (key == KeyEnter) break;
+        if (key == KeyBackspace) {
+            if (edit == text.size() && !text.empty()) {
+                text.pop_back();
+                edit = text.size();
+                placeAt(origin, edit);
+                writeText(' ');
+                placeAt(origin, edit);
+            }
+            continue;
+        }
+        if (key == KeyEscape) {
+            placeAt(origin, 0);
+            for (std::size_t i = 0; i < text.size(); ++i) writeText(' ');
+            text.clear();
+            edit = 0;
+            placeAt(origin, 0);
+            continue;
+        }
+        if (key < 32) continue;  // other control keys are not part of a line
+        if (edit == text.size()) {
+            if (text.size() >= LineLimit) continue;
+            text.push_back(static_cast<char>(key));
+        } else {
+            text[edit] = static_cast<char>(key);
+        }
+        placeAt(origin, edit);
+        writeText(static_cast<char>(key));
+        ++edit;
+        placeAt(origin, edit);
+    }
+    // Enter: column 1 of the row below the end of the line.
+    placeAt(origin, text.size());
+    writeText('\r');
+    writeText('\n');
+    if (maximum < 1) maximum = 1;
+    if (text.size() > static_cast<std::size_t>(maximum)) text.resize(static_cast<std::size_t>(maximum));
+    return text;
+}
+
+namespace {
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+int digitValue(char c, int base) {
+    int v = -1;
+    if (c >= '0' && c <= '9') v = c - '0';
+    else if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
+    return v < base ? v : -1;
+}
+}  // namespace
+
+bool parseNumber(std::string_view word, long& value) {
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < word.size() && (word[i] == '+' || word[i] == '-')) negative = word[i++] == '-';
+    int base = 10;
+    if (i < word.size() && word[i] == '$') {
+        base = 16;
+        ++i;
+    }
+    if (i == word.size()) return false;
+    long long magnitude = 0;
+    const long long limit = negative ? 2147483648LL : 2147483647LL;
+    for (; i < word.size(); ++i) {
+        int d = digitValue(word[i], base);
+        if (d < 0) return false;
+        magnitude = magnitude * base + d;
+        if (magnitude > limit) return false;
+    }
+    value = static_cast<long>(negative ? -magnitude : magnitude);
+    return true;
+}
+
+long readNumber() {
+    std::string line;
+    std::size_t start = 0;
+    for (;;) {
+        line = readLine(255);
+        while (start < line.size() && isBlank(line[start])) ++start;
+        if (start < line.size()) break;
+        start = 0;
+    }
+    std::size_t end = start;
+    while (end < line.size() && !isBlank(line[end])) ++end;
+    long value = 0;
+    if (!parseNumber(std::string_view(line).substr(start, end - start), value))
+        runtime::runError(106);
+    return value;
+}
+
+}  // namespace console

@@ -1,0 +1,308 @@
+#include "console/render.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "console/cp437.h"
+
+namespace console {
+
+namespace {
+
+// SGR foreground code of each console colour.  Console numbers are not in
+// ANSI order (1 is blue, 4 is red); the bright half uses 90..97.
+constexpr int ForegroundSgr[16] = {30, 34, 32, 36, 31, 35, 33, 37,
+                                   90, 94, 92, 96, 91, 95, 93, 97};
+// The Linux console gets 30..37 and bold for the bright half: bold shows
+// there as the bright colour on every kernel, while 90..97 are not
+// understood by older ones.
+constexpr int LinuxSgr[16] = {30, 34, 32, 36, 31, 35, 33, 37,
+                              30, 34, 32, 36, 31, 35, 33, 37};
+
+// Autowrap off, attributes reset with a black background (which the erase
+// then uses), cursor home, whole screen erased.
+constexpr const char* TakeOver = "\x1b[?7l\x1b[0;40m\x1b[H\x1b[2J";
+constexpr const char* HideCursor = "\x1b[?25l";
+constexpr const char* ShowCursor = "\x1b[?25h";
+constexpr const char* BarCursor = "\x1b[6 q";          // steady thin bar
+constexpr const char* LinuxLineCursor = "\x1b[?2c";    // underline cursor
+constexpr const char* DefaultCursor = "\x1b[0 q";
+constexpr const char* LinuxDefaultCursor = "\x1b[?0c";
+constexpr const char* Restore = "\x1b[0m\x1b[?7h";     // attributes reset, autowrap on
+constexpr const char* EraseLine = "\x1b[K";            // cursor to end of row
+constexpr const char* EraseBelow = "\x1b[J";           // cursor to end of screen
+
+// A blank cell shows only the black background: its colour does not matter.
+bool isBlank(std::uint8_t ch) { return ch == ' ' || ch == 0 || ch == 255; }
+
+// Decimal digits of a screen coordinate (1..80).
+int digits(int n) { return n >= 10 ? 2 : 1; }
+
+void appendNumber(std::string& out, int n) {
+    if (n >= 10) out.push_back(static_cast<char>('0' + n / 10));
+    out.push_back(static_cast<char>('0' + n % 10));
+}
+
+// ESC [ n final, with n left out when it is 1 (the default).
+void appendCsi(std::string& out, int n, char final) {
+    out += "\x1b[";
+    if (n != 1) appendNumber(out, n);
+    out.push_back(final);
+}
+
+// Ways to reach a column on the cursor's row.
+enum class Step { Stay, Forward, Resend, Back, Column, Return, ReturnResend };
+struct Plan {
+    int cost;
+    Step step;
+};
+
+// Cells a gap re-send may cover: past this an explicit move is cheaper.
+constexpr int MaxResend = 4;
+
+}  // namespace
+
+std::string Renderer::begin() {
+    std::string out = TakeOver;
+    out += HideCursor;
+    assumeCleared();
+    cursorShown_ = 0;
+    return out;
+}
+
+void Renderer::invalidate() { known_ = false; }
+
+// The state right after TakeOver: blank screen, cursor home, colour default.
+void Renderer::assumeCleared() {
+    shown_.fill(Cell{' ', 7});
+    known_ = true;
+    cursorColumn_ = 1;
+    cursorRow_ = 1;
+    colour_ = -1;
+    bold_ = false;
+    cursorShown_ = -1;
+    shapeSent_ = false;
+}
+
+std::string Renderer::frame(const Screen& screen) {
+    std::string out;
+    if (bells_ > 0) {
+        out.append(static_cast<std::size_t>(bells_), '\a');
+        bells_ = 0;
+    }
+    if (!known_) {
+        out.reserve(16384);
+        out += TakeOver;
+        assumeCleared();
+    }
+    // Hide first, so the drawing below does not show the cursor travelling.
+    if (!screen.cursorVisible && cursorShown_ != 0) {
+        out += HideCursor;
+        cursorShown_ = 0;
+    }
+    drawCells(out, screen);
+    placeCursor(out, screen);
+    return out;
+}
+
+std::string Renderer::end(const Screen& screen) {
+    std::string out = frame(screen);
+    // Text printed after the program continues at the output position.
+    moveTo(out, std::clamp(screen.column, 1, Columns), std::clamp(screen.row, 1, Rows));
+    out += Restore;
+    out += linuxConsole_ ? LinuxDefaultCursor : DefaultCursor;
+    out += ShowCursor;
+    known_ = false;
+    return out;
+}
+
+// ---- cells ---------------------------------------------------------------
+
+void Renderer::drawCells(std::string& out, const Screen& screen) {
+    constexpr int Total = Columns * Rows;
+    const Cell* want = screen.cells.data();
+    Cell* have = shown_.data();
+    // Counts non-blank shown cells in [from, to), stopping at 3.
+    auto inkShown = [&](int from, int to) {
+        int n = 0;
+        for (int i = from; i < to && n < 3; ++i) n += !isBlank(have[i].ch);
+        return n;
+    };
+    int lastInk = -2;   // last non-blank model cell of the screen; -2 not yet known
+    for (int row = 1; row <= Rows; ++row) {
+        const int base = (row - 1) * Columns;
+        if (std::memcmp(want + base, have + base, sizeof(Cell) * Columns) == 0) continue;
+        if (out.capacity() < 512) out.reserve(512);
+        int rowInk = -1;   // last non-blank model column of this row; -1 not yet known
+        for (int col = 1; col <= Columns; ++col) {
+            const int i = base + col - 1;
+            const Cell& w = want[i];
+            if (w == have[i]) continue;
+            const bool blank = isBlank(w.ch);
+            if (blank && isBlank(have[i].ch)) {   // both only black background
+                have[i] = w;
+                continue;
+            }
+            if (blank) {
+                // Everything from here on is blank: one erase instead of
+                // several spaces, when there are enough cells to clear.
+                if (lastInk == -2) {
+                    lastInk = -1;
+                    for (int k = Total - 1; k >= 0; --k)
+                        if (!isBlank(want[k].ch)) { lastInk = k; break; }
+                }
+                if (i > lastInk && inkShown(i, Total) >= 3) {
+                    moveTo(out, col, row);
+                    out += EraseBelow;
+                    std::copy(want + i, want + Total, have + i);
+                    return;
+                }
+                if (rowInk < 0) {
+                    rowInk = 0;
+                    for (int k = Columns; k >= 1; --k)
+                        if (!isBlank(want[base + k - 1].ch)) { rowInk = k; break; }
+                }
+                if (col > rowInk && inkShown(i, base + Columns) >= 3) {
+                    moveTo(out, col, row);
+                    out += EraseLine;
+                    std::copy(want + i, want + base + Columns, have + i);
+                    break;
+                }
+            }
+            draw(out, w, col, row);
+        }
+    }
+}
+
+void Renderer::draw(std::string& out, const Cell& cell, int column, int row) {
+    moveTo(out, column, row);
+    if (!isBlank(cell.ch)) setColour(out, cell.colour & 15);
+    out += cp437ToUtf8(cell.ch);   // blanks come out as a space
+    shown_[(row - 1) * Columns + column - 1] = cell;
+    // After the last column the cursor may wait for a wrap: its column is
+    // not trusted, only its row (autowrap is off, so the row stays).
+    cursorColumn_ = column < Columns ? column + 1 : 0;
+}
+
+void Renderer::setColour(std::string& out, int colour) {
+    if (colour == colour_) return;
+    out += "\x1b[";
+    if (!linuxConsole_) {
+        appendNumber(out, ForegroundSgr[colour]);
+    } else {
+        const bool bright = colour >= 8;
+        const bool sameHue = colour_ >= 0 && (colour_ & 7) == (colour & 7);
+        if (bright != bold_) {
+            out += bright ? "1" : "22";
+            if (!sameHue) out.push_back(';');
+        }
+        if (!sameHue) appendNumber(out, LinuxSgr[colour]);
+        bold_ = bright;
+    }
+    out.push_back('m');
+    colour_ = colour;
+}
+
+// ---- cursor movement -----------------------------------------------------
+
+// Bytes for re-sending the shown cells [from, to) of `row` unchanged, or -1
+// when one of them is not in the current colour (or the gap is too long).
+int Renderer::resendCost(int row, int from, int to) const {
+    if (to - from > MaxResend) return -1;
+    int cost = 0;
+    for (int c = from; c < to; ++c) {
+        const Cell& s = shown_[(row - 1) * Columns + c - 1];
+        if (isBlank(s.ch)) {
+            cost += 1;
+        } else if (s.colour == colour_) {
+            cost += static_cast<int>(cp437ToUtf8(s.ch).size());
+        } else {
+            return -1;
+        }
+    }
+    return cost;
+}
+
+void Renderer::resend(std::string& out, int row, int from, int to) {
+    for (int c = from; c < to; ++c) out += cp437ToUtf8(shown_[(row - 1) * Columns + c - 1].ch);
+}
+
+void Renderer::moveTo(std::string& out, int column, int row) {
+    if (cursorRow_ == row && cursorColumn_ == column) return;
+
+    // The cheapest way along row `row` from column `from` (0: unknown).
+    auto horizontal = [&](int from) {
+        Plan best{3 + (column > 1 ? digits(column) : 0), Step::Column};   // CHA
+        auto consider = [&](int cost, Step step) {
+            if (cost >= 0 && cost < best.cost) best = {cost, step};
+        };
+        if (column == 1) {
+            consider(1, Step::Return);
+        } else {
+            int r = resendCost(row, 1, column);
+            if (r >= 0) consider(1 + r, Step::ReturnResend);
+        }
+        if (from == column) {
+            consider(0, Step::Stay);
+        } else if (from > column) {
+            consider(from - column, Step::Back);
+        } else if (from != 0) {
+            const int n = column - from;
+            consider(3 + (n > 1 ? digits(n) : 0), Step::Forward);
+            consider(resendCost(row, from, column), Step::Resend);
+        }
+        return best;
+    };
+
+    // Absolute position: ESC[H, ESC[rH, ESC[;cH or ESC[r;cH.
+    int cup = 3;
+    if (row > 1) cup += digits(row);
+    if (column > 1) cup += 1 + digits(column);
+
+    // Or line feeds down (they keep the column) and a move along the row.
+    const int down = cursorRow_ != 0 && row >= cursorRow_ ? row - cursorRow_ : -1;
+    Plan along{0, Step::Stay};
+    if (down >= 0) along = horizontal(cursorColumn_);
+
+    if (down < 0 || down + along.cost >= cup) {
+        out += "\x1b[";
+        if (row > 1) appendNumber(out, row);
+        if (column > 1) {
+            out.push_back(';');
+            appendNumber(out, column);
+        }
+        out.push_back('H');
+    } else {
+        out.append(static_cast<std::size_t>(down), '\n');
+        switch (along.step) {
+            case Step::Stay: break;
+            case Step::Forward: appendCsi(out, column - cursorColumn_, 'C'); break;
+            case Step::Resend: resend(out, row, cursorColumn_, column); break;
+            case Step::Back: out.append(static_cast<std::size_t>(cursorColumn_ - column), '\b'); break;
+            case Step::Column: appendCsi(out, column, 'G'); break;
+            case Step::Return: out.push_back('\r'); break;
+            case Step::ReturnResend:
+                out.push_back('\r');
+                resend(out, row, 1, column);
+                break;
+        }
+    }
+    cursorColumn_ = column;
+    cursorRow_ = row;
+}
+
+void Renderer::placeCursor(std::string& out, const Screen& screen) {
+    if (!screen.cursorVisible) return;   // a hidden cursor may stay anywhere
+    moveTo(out, std::clamp(screen.column, 1, Columns), std::clamp(screen.row, 1, Rows));
+    if (cursorShown_ != 1) {
+        // The thin-line shape once per takeover, then just shown.
+        if (!shapeSent_) {
+            out += linuxConsole_ ? LinuxLineCursor : BarCursor;
+            shapeSent_ = true;
+        }
+        out += ShowCursor;
+        cursorShown_ = 1;
+    }
+}
+
+}  // namespace console

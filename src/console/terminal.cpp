@@ -1,0 +1,363 @@
+#include "console/terminal.h"
+
+#include <fcntl.h>
+#include <linux/kd.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <vector>
+
+#include "runtime/runerror.h"
+
+namespace console {
+
+namespace {
+TerminalBackend* theTerminal = nullptr;
+void (*hangupHandler)() = nullptr;
+
+// Signals that ask for a repaint (window size, continue after a stop)
+// arrive through a pipe, so the key wait wakes up for them.
+int signalPipe[2] = {-1, -1};
+
+void noteSignal(int sig) {
+    int saved = errno;
+    unsigned char b = static_cast<unsigned char>(sig);
+    [[maybe_unused]] ssize_t n = ::write(signalPipe[1], &b, 1);
+    errno = saved;
+}
+
+// The program is told to end (hangup, terminate, interrupt, quit): rescue
+// the maze where that is asked for, give the terminal back, then end by the
+// signal itself so the exit status stays honest.
+void endBySignal(int sig) {
+    if (hangupHandler && (sig == SIGHUP || sig == SIGTERM)) hangupHandler();
+    if (TerminalBackend* t = theTerminal) t->restoreFromSignal();
+    ::signal(sig, SIG_DFL);
+    ::raise(sig);
+}
+
+// A crash: the terminal back first, then the crash goes on as it would have.
+void endByCrash(int sig) {
+    if (TerminalBackend* t = theTerminal) t->restoreFromSignal();
+    ::signal(sig, SIG_DFL);
+    ::raise(sig);
+}
+
+// A stop from outside: the terminal back while stopped, taken again on
+// continue (SIGCONT then repaints through the pipe).
+void stopBySignal(int) {
+    int saved = errno;
+    if (TerminalBackend* t = theTerminal) t->restoreFromSignal();
+    ::signal(SIGTSTP, SIG_DFL);
+    ::raise(SIGTSTP);
+    // Continued.
+    struct sigaction sa{};
+    sa.sa_handler = stopBySignal;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGTSTP, &sa, nullptr);
+    errno = saved;
+}
+
+// Signal table: what each signal does while the program has the terminal.
+struct SignalRule {
+    int sig;
+    void (*handler)(int);
+    unsigned flags;
+};
+const SignalRule SignalRules[] = {
+    {SIGWINCH, noteSignal, SA_RESTART},   // the window changed size
+    {SIGCONT, noteSignal, SA_RESTART},    // continued after a stop
+    {SIGTSTP, stopBySignal, SA_RESTART},  // stop from outside (Ctrl+Z is a key)
+    {SIGHUP, endBySignal, SA_RESETHAND},
+    {SIGTERM, endBySignal, SA_RESETHAND},
+    {SIGINT, endBySignal, SA_RESETHAND},
+    {SIGQUIT, endBySignal, SA_RESETHAND},
+    {SIGSEGV, endByCrash, SA_RESETHAND | SA_NODEFER},
+    {SIGBUS, endByCrash, SA_RESETHAND | SA_NODEFER},
+    {SIGFPE, endByCrash, SA_RESETHAND | SA_NODEFER},
+    {SIGILL, endByCrash, SA_RESETHAND | SA_NODEFER},
+    {SIGABRT, endByCrash, SA_RESETHAND | SA_NODEFER},
+};
+
+void installSignals() {
+    if (signalPipe[0] < 0) {
+        if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    }
+    for (const SignalRule& r : SignalRules) {
+        struct sigaction sa{};
+        sa.sa_handler = r.handler;
+        sigfillset(&sa.sa_mask);   // nothing else runs inside a handler
+        sa.sa_flags = static_cast<int>(r.flags);
+        sigaction(r.sig, &sa, nullptr);
+    }
+    // A terminal that has gone away must not kill us silently on write.
+    ::signal(SIGPIPE, SIG_IGN);
+}
+
+void uninstallSignals() {
+    for (const SignalRule& r : SignalRules) ::signal(r.sig, SIG_DFL);
+}
+
+// Decimal digits of n into out; returns the end.
+char* putNumber(char* out, int n) {
+    char tmp[12];
+    int len = 0;
+    do tmp[len++] = static_cast<char>('0' + n % 10);
+    while ((n /= 10) > 0);
+    while (len > 0) *out++ = tmp[--len];
+    return out;
+}
+}  // namespace
+
+void setHangupHandler(void (*handler)()) { hangupHandler = handler; }
+
+TerminalBackend* activeTerminal() { return theTerminal; }
+
+TerminalBackend::~TerminalBackend() {
+    restore();
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool TerminalBackend::open() {
+    fd_ = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd_ < 0) return false;
+    if (::tcgetattr(fd_, &saved_) != 0) {
+        int err = errno;
+        ::close(fd_);
+        fd_ = -1;
+        errno = err;
+        return false;
+    }
+    // The Linux console answers the keyboard-type query; other terminals don't.
+    char kbType = 0;
+    linuxConsole_ = ::ioctl(fd_, KDGKBTYPE, &kbType) == 0;
+    renderer_ = Renderer(linuxConsole_);
+
+    termios raw = saved_;
+    // Input: no break signal, no CR/NL translation, no parity marks, keep all
+    // 8 bits, no XON/XOFF so Ctrl+S and Ctrl+Q arrive as keys.
+    raw.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
+    // Output: sent exactly as written; the renderer writes its own CR LF.
+    raw.c_oflag &= ~OPOST;
+    // Local: no echo, no line editing, no signal keys (Ctrl+C gives 3,
+    // Ctrl+Z gives 26), no extended input processing (Ctrl+V).
+    raw.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    // Control: 8-bit characters.
+    raw.c_cflag &= ~(CSIZE | PARENB);
+    raw.c_cflag |= CS8;
+    // A read returns as soon as one byte is there.
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    raw_ = raw;
+    if (::tcsetattr(fd_, TCSAFLUSH, &raw_) != 0) {
+        int err = errno;
+        ::close(fd_);
+        fd_ = -1;
+        errno = err;
+        return false;
+    }
+    active_ = true;
+    theTerminal = this;
+    installSignals();
+    send(renderer_.begin());
+    checkSize();
+    return true;
+}
+
+// Write everything or report failure; never throws.
+bool TerminalBackend::sendQuietly(const char* bytes, std::size_t size) {
+    std::size_t done = 0;
+    int stalls = 0;
+    while (done < size) {
+        ssize_t n = ::write(fd_, bytes + done, size - done);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EAGAIN && ++stalls < 10) {
+            pollfd p{fd_, POLLOUT, 0};
+            ::poll(&p, 1, 1000);
+            continue;
+        }
+        return false;   // EIO and friends: the terminal is gone
+    }
+    return true;
+}
+
+void TerminalBackend::send(const std::string& bytes) {
+    if (!sendQuietly(bytes.data(), bytes.size())) terminalLost();
+}
+
+void TerminalBackend::checkSize() {
+    winsize ws{};
+    if (::ioctl(fd_, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0) {
+        ws.ws_col = Columns;   // size unknown: assume it fits
+        ws.ws_row = Rows;
+    }
+    bool small = ws.ws_col < Columns || ws.ws_row < Rows;
+    bool changed = ws.ws_col != width_ || ws.ws_row != height_;
+    width_ = ws.ws_col;
+    height_ = ws.ws_row;
+    if (small) {
+        tooSmall_ = true;
+        showSizeNotice();
+        return;
+    }
+    if (tooSmall_ || changed) {
+        tooSmall_ = false;
+        renderer_.invalidate();
+    }
+}
+
+void TerminalBackend::showSizeNotice() {
+    char notice[160];
+    std::snprintf(notice, sizeof notice,
+                  "\x1b[0m\x1b[H\x1b[2JOkno terminala jest za male (%dx%d).\r\n"
+                  "Powieksz je do co najmniej 80x25 znakow.",
+                  width_, height_);
+    send(notice);
+    renderer_.invalidate();
+}
+
+void TerminalBackend::present(const Screen& screen) {
+    last_ = screen;
+    haveLast_ = true;
+    if (!active_ || tooSmall_) return;
+    std::string bytes = renderer_.frame(screen);
+    if (!bytes.empty()) send(bytes);
+}
+
+void TerminalBackend::terminalLost() {
+    // Nothing can be shown any more: save what is being edited and stop
+    // talking to the terminal.
+    active_ = false;
+    if (hangupHandler) hangupHandler();
+    throw runtime::ProgramEnd{TerminalLostExitCode, {}};
+}
+
+void TerminalBackend::resume() {
+    if (!theTerminal) return;
+    ::tcsetattr(fd_, TCSADRAIN, &raw_);
+    active_ = true;
+    send(renderer_.begin());
+    renderer_.invalidate();
+    checkSize();
+}
+
+// What the signal pipe brought: a new size or a continue; either way the
+// whole screen is painted again from the model.
+void TerminalBackend::handleSignals() {
+    unsigned char sig[32];
+    bool continued = false;
+    ssize_t n;
+    while ((n = ::read(signalPipe[0], sig, sizeof sig)) > 0)
+        for (ssize_t i = 0; i < n; ++i) continued |= sig[i] == SIGCONT;
+    if (continued) resume();
+    else checkSize();
+    renderer_.invalidate();
+    if (haveLast_) present(last_);
+}
+
+// Wait for input (or a signal) up to timeoutMs (-1: no limit) and decode
+// what arrives.
+void TerminalBackend::readInput(int timeoutMs) {
+    pollfd fds[2] = {{fd_, POLLIN, 0}, {signalPipe[0], POLLIN, 0}};
+    int n = ::poll(fds, 2, timeoutMs);
+    if (n < 0) {
+        if (errno == EINTR) return;
+        terminalLost();
+    }
+    std::vector<std::uint8_t> out;
+    if (n == 0) decoder_.timeout(out);
+    if (fds[1].revents & POLLIN) handleSignals();
+    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) {
+        char buf[256];
+        ssize_t got = ::read(fd_, buf, sizeof buf);
+        if (got < 0 && (errno == EINTR || errno == EAGAIN)) return;
+        if (got <= 0) terminalLost();   // end of file or EIO: the terminal is gone
+        decoder_.feed(std::string_view(buf, static_cast<std::size_t>(got)), out);
+    }
+    keys_.insert(keys_.end(), out.begin(), out.end());
+}
+
+std::uint8_t TerminalBackend::nextKeyCode() {
+    while (keys_.empty()) {
+        if (!active_) terminalLost();
+        readInput(decoder_.pending() ? EscapeTimeoutMs : -1);
+    }
+    std::uint8_t code = keys_.front();
+    keys_.pop_front();
+    return code;
+}
+
+void TerminalBackend::startTone(int hertz) {
+    if (!active_) return;
+    if (linuxConsole_) {
+        // The console's own bell, at this pitch and for the length of a beep.
+        char setBell[48];
+        std::snprintf(setBell, sizeof setBell, "\x1b[10;%d]\x1b[11;200]", hertz);
+        send(setBell);
+    }
+    renderer_.bell();
+}
+
+void TerminalBackend::wait(int milliseconds) {
+    timespec until{};
+    clock_gettime(CLOCK_MONOTONIC, &until);
+    until.tv_sec += milliseconds / 1000;
+    until.tv_nsec += (milliseconds % 1000) * 1000000L;
+    if (until.tv_nsec >= 1000000000L) {
+        until.tv_nsec -= 1000000000L;
+        ++until.tv_sec;
+    }
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+    }
+}
+
+void TerminalBackend::finish(const Screen& screen) {
+    if (active_ && !tooSmall_) {
+        std::string bytes = renderer_.end(screen);
+        if (!sendQuietly(bytes.data(), bytes.size())) active_ = false;
+    }
+    restore();
+}
+
+void TerminalBackend::restore() {
+    if (fd_ < 0 || theTerminal != this) return;
+    if (active_) {
+        if (tooSmall_) sendQuietly("\x1b[0m\x1b[?7h\x1b[?25h\r\n", 17);
+        if (linuxConsole_) sendQuietly("\x1b[10]\x1b[11]", 10);   // the console's bell as it was
+    }
+    ::tcsetattr(fd_, TCSADRAIN, &saved_);
+    active_ = false;
+    theTerminal = nullptr;
+    uninstallSignals();
+}
+
+// Only async-signal-safe calls: the modes back, colours reset, autowrap on,
+// cursor shape default and shown, at the model's output position.
+void TerminalBackend::restoreFromSignal() {
+    if (fd_ < 0) return;
+    if (active_) {
+        char bytes[96];
+        char* p = bytes;
+        const char* reset = linuxConsole_ ? "\x1b[0m\x1b[?7h\x1b[?0c\x1b[?25h\x1b[10]\x1b[11]\x1b["
+                                          : "\x1b[0m\x1b[?7h\x1b[0 q\x1b[?25h\x1b[";
+        for (const char* r = reset; *r; ++r) *p++ = *r;
+        p = putNumber(p, last_.row);
+        *p++ = ';';
+        p = putNumber(p, last_.column);
+        *p++ = 'H';
+        sendQuietly(bytes, static_cast<std::size_t>(p - bytes));
+    }
+    ::tcsetattr(fd_, TCSADRAIN, &saved_);
+    active_ = false;
+}
+
+}  // namespace console

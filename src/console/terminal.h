@@ -1,0 +1,73 @@
+// The real console: keys from and drawing on the controlling terminal
+// (/dev/tty), so standard input and output stay free for file data.
+#pragma once
+#include <termios.h>
+
+#include <cstdint>
+#include <deque>
+#include <string>
+
+#include "console/backend.h"
+#include "console/keys.h"
+#include "console/render.h"
+
+namespace console {
+
+class TerminalBackend : public Backend {
+public:
+    TerminalBackend() = default;
+    ~TerminalBackend() override;
+    // Take the terminal over; false (with errno set) when there is none.
+    bool open();
+
+    void present(const Screen& screen) override;
+    std::uint8_t nextKeyCode() override;
+    bool keyCodePending() override { return !keys_.empty(); }
+    void bell() override { renderer_.bell(); }
+    void startTone(int hertz) override;
+    void stopTone() override {}
+    void wait(int milliseconds) override;
+    void finish(const Screen& screen) override;
+
+    // Give the terminal its modes back (safe to call more than once).
+    void restore();
+    // The same from a signal handler: only async-signal-safe calls.
+    void restoreFromSignal();
+    // Take the terminal back after a stop (the shell may have changed it).
+    void resume();
+
+private:
+    void send(const std::string& bytes);
+    bool sendQuietly(const char* bytes, std::size_t size);
+    void handleSignals();
+    void readInput(int timeoutMs);
+    void checkSize();
+    void showSizeNotice();
+    [[noreturn]] void terminalLost();
+
+    int fd_ = -1;
+    bool active_ = false;
+    bool linuxConsole_ = false;
+    bool tooSmall_ = false;
+    int width_ = 0, height_ = 0;
+    termios saved_{};
+    termios raw_{};
+    Renderer renderer_;
+    KeyDecoder decoder_;
+    std::deque<std::uint8_t> keys_;
+    Screen last_{};          // the model as last presented
+    bool haveLast_ = false;
+};
+
+// The terminal the program runs on, for the signal handlers' last word.
+TerminalBackend* activeTerminal();
+
+// Called when the program ends abruptly (a hangup, a request to terminate,
+// the terminal gone) before the terminal is given back.  Must be safe to
+// call from a signal handler.
+void setHangupHandler(void (*handler)());
+
+// Exit code when the terminal has gone away under the program.
+constexpr int TerminalLostExitCode = 129;
+
+}  // namespace console

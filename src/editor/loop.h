@@ -1,0 +1,14 @@
+// The editor's key loop.
+#pragma once
+#include <cstdint>
+
+namespace editor {
+
+extern std::uint8_t selectedKind;
+
+[[noreturn]] void runEditor();
+void clampCursor();
+bool noPlayerPlaced();
+void drawPositionDisplay();
+
+}  // namespace editor

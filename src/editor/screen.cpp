@@ -1,0 +1,122 @@
+#include "editor/screen.h"
+
+#include "app/waits.h"
+#include "console/console.h"
+#include "maze/grid.h"
+
+namespace editor {
+
+std::uint8_t wallGlyph = 219;
+
+namespace {
+using namespace console;
+
+constexpr int Grey = 7, LightBlue = 9, LightRed = 12, LightMagenta = 13, Yellow = 14;
+
+struct Run {
+    const char* text;
+    int colour;
+};
+
+// Row 25 from column 5: the legend of object kinds.
+constexpr Run Legend[] = {
+    {"Zmiana obiektu: ", LightBlue}, {"1", Yellow}, {"-sciana ", Grey},
+    {" 2", Yellow}, {"-puste pole  ", Grey}, {"3", Yellow}, {"-ludek   ", Grey},
+    {"4", Yellow}, {"-przeszkoda  ", Grey}, {"5", Yellow}, {"-meta", Grey},
+};
+
+// Row 24 from column 17: the key help.
+constexpr Run KeyHelp[] = {
+    {"Enter", Yellow}, {" lub ", Grey}, {"spacja", Yellow},
+    {" - postaw obiekt    ", Grey}, {"ESC", Yellow}, {"-koniec", Grey},
+};
+
+// Legend place of each kind's digit, by kind code 1..5.
+constexpr int LegendColumn[] = {0, 21, 31, 45, 55, 69};
+constexpr int LegendRow = 25;
+
+// How each kind is drawn, by kind code; ch 0 stands for the wall glyph and
+// colour 0 for no colour set (the blank of Empty takes the colour in force).
+struct Glyph {
+    std::uint8_t ch;
+    int colour;
+};
+constexpr Glyph Glyphs[] = {
+    {' ', 0}, {0, Grey}, {' ', 0}, {'o', LightBlue}, {'.', Yellow}, {'M', LightRed},
+};
+Glyph glyphOf(std::uint8_t kind) {
+    Glyph g = maze::isCellKind(kind) ? Glyphs[kind] : Glyphs[maze::Empty];
+    if (g.ch == 0) g.ch = wallGlyph;
+    return g;
+}
+
+void writeRuns(const Run* runs, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        setTextColor(runs[i].colour);
+        writeText(runs[i].text);
+    }
+}
+
+void writeWallGlyphs(int count) {
+    for (int i = 0; i < count; ++i) writeText(static_cast<char>(wallGlyph));
+}
+}  // namespace
+
+void drawEditorScreen() {
+    gotoXY(15, 1);
+    writeText("Planszownik v 1.0");
+    gotoXY(1, 2);
+    writeWallGlyphs(Columns);
+    gotoXY(1, 22);
+    writeWallGlyphs(Columns);
+    for (int r = maze::FirstRow; r <= maze::LastRow; ++r) {
+        gotoXY(1, r);
+        writeWallGlyphs(1);
+        gotoXY(80, r);
+        writeWallGlyphs(1);
+    }
+    gotoXY(5, 25);
+    writeRuns(Legend, std::size(Legend));
+    gotoXY(17, 24);
+    writeRuns(KeyHelp, std::size(KeyHelp));
+}
+
+void drawMaze() {
+    setTextColor(Grey);
+    for (int c = maze::FirstColumn; c <= maze::LastColumn; ++c)
+        for (int r = maze::FirstRow; r <= maze::LastRow; ++r) {
+            gotoXY(c, r);
+            Glyph g = glyphOf(maze::MazeGrid.at(c, r));
+            if (g.colour) setTextColor(g.colour);
+            writeText(static_cast<char>(g.ch));
+        }
+    maze::drawCursorMarker();
+}
+
+void showSelection(std::uint8_t kind) {
+    setTextColor(Yellow);
+    for (int d = 1; d <= 5; ++d) {
+        if (d == kind) continue;
+        gotoXY(LegendColumn[d], LegendRow);
+        writeText(static_cast<long>(d));
+    }
+    gotoXY(LegendColumn[kind], LegendRow);
+    setTextColor(LightMagenta);
+    writeText(static_cast<long>(kind));
+}
+
+void showCellCodes() {
+    setTextColor(Grey);
+    for (int c = maze::FirstColumn; c <= maze::LastColumn; ++c)
+        for (int r = maze::FirstRow; r <= maze::LastRow; ++r) {
+            gotoXY(c, r);
+            writeText(static_cast<long>(maze::MazeGrid.at(c, r)));
+        }
+    app::waitForKey();
+    gotoXY(maze::Cursor.column, maze::Cursor.row);
+    setTextColor(LightBlue);
+    writeText("K");
+    gotoXY(maze::Cursor.column, maze::Cursor.row);
+}
+
+}  // namespace editor

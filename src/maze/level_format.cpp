@@ -1,0 +1,27 @@
+#include "maze/level_format.h"
+
+namespace maze {
+
+std::uint8_t obstacleCount(long number) {
+    long long magnitude = number < 0 ? -static_cast<long long>(number) : number;
+    return static_cast<std::uint8_t>(magnitude > 255 ? 255 : magnitude);
+}
+
+std::vector<std::uint8_t> encodeLevel(const Grid& grid, std::uint8_t count) {
+    std::vector<std::uint8_t> bytes(LevelMagic.begin(), LevelMagic.end());
+    bytes.insert(bytes.end(), grid.cells.begin(), grid.cells.end());
+    bytes.push_back(count);
+    return bytes;
+}
+
+Grid decodeLevel(std::span<const std::uint8_t> bytes) {
+    Grid grid{};
+    CarriedKind carried;
+    for (std::size_t i = 0; i < CellCount; ++i) {
+        std::size_t at = LevelCellsOffset + i;
+        grid.cells[i] = carried.take(at < bytes.size() ? bytes[at] : PastEndByte);
+    }
+    return grid;
+}
+
+}  // namespace maze

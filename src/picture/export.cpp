@@ -1,0 +1,106 @@
+#include "picture/export.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "maze/grid.h"
+#include "maze/level_file.h"
+#include "picture/picture_format.h"
+#include "runtime/files.h"
+#include "runtime/runerror.h"
+
+namespace picture {
+
+namespace {
+using namespace console;
+
+constexpr int Grey = 7, Yellow = 14;
+constexpr int PictureNameMax = 255;
+constexpr const char* TemplateName = "planszow.dat";
+constexpr int AccessDenied = 5;  // run-time error for a picture that would overwrite its own source
+
+// Both names, as typed, and the picture name; the screen keeps them.
+std::string askNames() {
+    showCursor();
+    setTextColor(Grey);
+    writeText("Podaj nazwe pliku MND >>");
+    setTextColor(Yellow);
+    maze::setLevelFileName(readLine(static_cast<int>(maze::LevelFileNameMax)));
+    setTextColor(Grey);
+    writeText("Podaj nazwe pliku BMP >>");
+    setTextColor(Yellow);
+    std::string pictureName = readLine(PictureNameMax);
+    hideCursor();  // the colour stays yellow
+    return pictureName;
+}
+
+// The template's bytes as the copy takes them: one byte, then a test for the
+// end after each, so the first byte always comes and the copy stops before
+// the first 0x1A after it.
+std::vector<std::uint8_t> readTemplate() {
+    runtime::File file = runtime::openRead(TemplateName);
+    std::vector<std::uint8_t> bytes;
+    do bytes.push_back(runtime::readByte(file));
+    while (!runtime::atEnd(file));
+    runtime::closeFile(file);
+    return bytes;
+}
+
+void readLevel() {
+    runtime::File file = runtime::openRead(maze::LevelFileName);
+    maze::loadLevel(file);
+    runtime::closeFile(file);
+}
+
+// The file a name refers to; an empty name is the standard input (reading)
+// or output (writing).  False when there is no such file yet.
+bool identify(const std::string& name, int standardFd, struct stat& st) {
+    return name.empty() ? ::fstat(standardFd, &st) == 0 : ::stat(name.c_str(), &st) == 0;
+}
+
+// Would creating the picture replace the level file or the template?  Only
+// a regular file can be destroyed that way: a terminal or a pipe that stands
+// for both the standard input and output is no harm.
+bool overwritesSource(const std::string& pictureName) {
+    struct stat picture{};
+    if (!identify(pictureName, STDOUT_FILENO, picture) || !S_ISREG(picture.st_mode)) return false;
+    struct Source {
+        const std::string& name;
+        int standardFd;
+    };
+    const std::string templateName = TemplateName;
+    const Source sources[] = {{maze::LevelFileName, STDIN_FILENO}, {templateName, -1}};
+    for (const Source& s : sources) {
+        struct stat st{};
+        if (identify(s.name, s.standardFd, st) && st.st_dev == picture.st_dev && st.st_ino == picture.st_ino)
+            return true;
+    }
+    return false;
+}
+
+void writePicture(const std::string& name, const std::vector<std::uint8_t>& head) {
+    runtime::File file = runtime::createWrite(name);
+    for (std::uint8_t b : head) runtime::writeByte(file, b);
+    for (std::uint8_t b : encodePixelRows(maze::MazeGrid)) runtime::writeByte(file, b);
+    runtime::closeFile(file);
+}
+}  // namespace
+
+void exportPicture() {
+    std::string pictureName = askNames();
+    // Everything is read before the picture file is created, so a failure
+    // leaves every file as it was.
+    std::vector<std::uint8_t> head = readTemplate();
+    readLevel();
+    if (overwritesSource(pictureName)) runtime::runError(AccessDenied);
+    writePicture(pictureName, head);
+    showCursor();
+    runtime::endProgram();
+}
+
+}  // namespace picture

@@ -1,0 +1,90 @@
+#include "picture/import.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "editor/screen.h"
+#include "maze/grid.h"
+#include "picture/picture_format.h"
+#include "runtime/files.h"
+#include "runtime/runerror.h"
+
+namespace picture {
+
+namespace {
+using namespace console;
+
+constexpr int Grey = 7, Yellow = 14;
+constexpr std::uint8_t KeyEscape = 27;
+constexpr int PictureNameMax = 255;
+
+// The rules for drawing a maze picture, rows 9 to 22 below the menu.
+constexpr const char* HelpLines[] = {
+    "Aby przekonwertowac plik BMP na labirynt musisz w dowolnym programie",
+    "graficznym (np. paint) utworzyc labirynt. Jest jednak kilka ograniczen:",
+    "- plik bmp musi sie znajdowac w tym samym katalogu co ten program",
+    "- plik musi miec wymiary: 78x19 pixeli",
+    "- plik musi miec 256 kolorow",
+    "- musi to byc plik BMP, nie moze to byc np. plik GIF",
+    "- sciany rysujesz czarnym kolorem, ludka niebieskim, mete czerownym",
+    "  przeszkody zoltym a puste miejsce zostawiasz biale",
+    "",
+    "Zanim bedziesz tworzyl nowy labirynt zobacz jak wyglad przykladowy",
+    "plik BMP ktory jest w katalogu PROBKI i nazywa sie wzor2.bmp",
+    "",
+    "",
+    "Aby anulowac, nacisnij klawisz ESC, aby kontynuowac nacisnij dowolny klawisz",
+};
+
+// The help stands in the menu's colour; row 8 is left empty.
+void showHelp() {
+    writeLine();
+    for (const char* line : HelpLines) writeLine(line);
+}
+
+// One key; ESC ends the program, any other key (extended ones too) goes on.
+void askToGoOn() {
+    std::uint8_t key = readKey();
+    if (key == 0) readKey();  // the second code of an extended key is dropped
+    if (key == KeyEscape) {
+        showCursor();
+        runtime::endProgram();
+    }
+}
+
+std::string askPictureName() {
+    clearScreen();
+    setTextColor(Grey);
+    writeText("Podaj nazwe pliku BMP (z rozszerzeniem) >>");
+    setTextColor(Yellow);
+    showCursor();
+    std::string name = readLine(PictureNameMax);
+    setTextColor(Grey);
+    hideCursor();
+    return name;
+}
+
+// Exactly the bytes of the fixed layout, one at a time; past the end of the
+// file each read gives 0x1A.
+std::vector<std::uint8_t> readPicture(const std::string& name) {
+    runtime::File file = runtime::openRead(name);
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(PictureSize);
+    for (std::size_t i = 0; i < PictureSize; ++i) bytes.push_back(runtime::readByte(file));
+    runtime::closeFile(file);
+    return bytes;
+}
+}  // namespace
+
+void importPicture() {
+    showHelp();
+    askToGoOn();
+    std::string name = askPictureName();
+    maze::MazeGrid = decodePicture(readPicture(name));
+    clearScreen();
+    editor::drawMaze();
+}
+
+}  // namespace picture

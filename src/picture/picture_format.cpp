@@ -1,0 +1,108 @@
+#include "picture/picture_format.h"
+
+#include "maze/level_format.h"
+
+namespace picture {
+
+namespace {
+using Bytes = std::vector<std::uint8_t>;
+
+// Header fields of the template.
+constexpr std::uint32_t InfoHeaderSize = 40;
+constexpr std::int32_t PictureWidth = maze::Width;    // 78
+constexpr std::int32_t PictureHeight = maze::Height;  // 19, positive: bottom row first
+constexpr std::uint16_t Planes = 1;
+constexpr std::uint16_t BitsPerPixel = 8;
+constexpr std::uint32_t NoCompression = 0;
+constexpr std::int32_t PixelsPerMetre = 2835;  // 72 dpi; bytes 0x13 0x0B
+constexpr std::uint32_t ColoursUsed = 256;
+constexpr std::uint32_t ColoursImportant = 0;
+constexpr int PaletteEntries = 256;
+
+// The colour of palette index i: its bits read as RRRGGGBB, each channel
+// scaled to 0..255 rounding down.  Red and green take the values 0, 36, 72,
+// 109, 145, 182, 218, 255 and blue 0, 85, 170, 255: none is 0x1A, which the
+// template must not hold after its first byte.
+constexpr std::uint8_t red(int i) { return static_cast<std::uint8_t>(((i >> 5) & 7) * 255 / 7); }
+constexpr std::uint8_t green(int i) { return static_cast<std::uint8_t>(((i >> 2) & 7) * 255 / 7); }
+constexpr std::uint8_t blue(int i) { return static_cast<std::uint8_t>((i & 3) * 255 / 3); }
+
+constexpr bool paletteFreeOfEndByte() {
+    for (int i = 0; i < PaletteEntries; ++i)
+        if (red(i) == maze::PastEndByte || green(i) == maze::PastEndByte || blue(i) == maze::PastEndByte)
+            return false;
+    return true;
+}
+static_assert(paletteFreeOfEndByte(), "a colour channel would end the template copy");
+
+void put16(Bytes& out, std::uint16_t v) {
+    out.push_back(static_cast<std::uint8_t>(v));
+    out.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+void put32(Bytes& out, std::uint32_t v) {
+    put16(out, static_cast<std::uint16_t>(v));
+    put16(out, static_cast<std::uint16_t>(v >> 16));
+}
+}  // namespace
+
+maze::Grid decodePicture(std::span<const std::uint8_t> bytes) {
+    auto byteAt = [&](std::size_t offset) { return offset < bytes.size() ? bytes[offset] : maze::PastEndByte; };
+    maze::Grid grid{};
+    maze::CarriedKind carried;
+    // Reading order: the bottom screen row first, each row left to right.
+    for (int r = maze::LastRow; r >= maze::FirstRow; --r)
+        for (int c = maze::FirstColumn; c <= maze::LastColumn; ++c)
+            grid.at(c, r) = carried.take(IndexKind[byteAt(pixelOffset(c, r))]);
+    return grid;
+}
+
+Bytes encodePixelRows(const maze::Grid& grid) {
+    Bytes out;
+    out.reserve(PixelBytes);
+    for (int r = maze::LastRow; r >= maze::FirstRow; --r) {
+        for (int c = maze::FirstColumn; c <= maze::LastColumn; ++c) out.push_back(KindIndex[grid.at(c, r)]);
+        out.insert(out.end(), FillerBytes, 0x00);
+    }
+    return out;
+}
+
+Bytes pictureTemplate() {
+    Bytes out;
+    out.reserve(TemplateSize);
+    // File header.
+    out.push_back('B');
+    out.push_back('M');
+    put32(out, PictureSize);
+    put16(out, 0);  // reserved
+    put16(out, 0);  // reserved
+    put32(out, PixelOffset);
+    // Information header.
+    put32(out, InfoHeaderSize);
+    put32(out, static_cast<std::uint32_t>(PictureWidth));
+    put32(out, static_cast<std::uint32_t>(PictureHeight));
+    put16(out, Planes);
+    put16(out, BitsPerPixel);
+    put32(out, NoCompression);
+    put32(out, PixelBytes);
+    put32(out, static_cast<std::uint32_t>(PixelsPerMetre));  // horizontal
+    put32(out, static_cast<std::uint32_t>(PixelsPerMetre));  // vertical
+    put32(out, ColoursUsed);
+    put32(out, ColoursImportant);
+    // Colour table: blue, green, red, 0.
+    for (int i = 0; i < PaletteEntries; ++i) {
+        out.push_back(blue(i));
+        out.push_back(green(i));
+        out.push_back(red(i));
+        out.push_back(0);
+    }
+    return out;
+}
+
+Bytes copyTemplate(std::span<const std::uint8_t> bytes) {
+    if (bytes.empty()) return {maze::PastEndByte};
+    Bytes out{bytes[0]};
+    for (std::size_t i = 1; i < bytes.size() && bytes[i] != maze::PastEndByte; ++i) out.push_back(bytes[i]);
+    return out;
+}
+
+}  // namespace picture

@@ -1,0 +1,62 @@
+// The maze picture: a 78 x 19, 8-bit BMP with one pixel per maze cell, as
+// pure functions over bytes.  1078 bytes of headers and colour table (the
+// template), then 19 rows of 80 bytes, the bottom screen row first; a row
+// holds the palette indexes of columns 2..79 and two filler bytes.
+#pragma once
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "maze/grid.h"
+
+namespace picture {
+
+constexpr std::size_t PictureSize = 2598;   // a well-formed picture
+constexpr std::size_t PixelOffset = 1078;   // first pixel row
+constexpr std::size_t RowBytes = 80;        // 78 indexes + 2 filler bytes
+constexpr std::size_t TemplateSize = 1078;  // what precedes the pixel rows
+constexpr std::size_t PixelBytes = RowBytes * maze::Height;  // 1520
+constexpr std::size_t FillerBytes = RowBytes - maze::Width;  // 2
+
+// The palette index that stands for each kind, indexed by the kind's code.
+constexpr std::array<std::uint8_t, 6> KindIndex = {
+    0x00,  // (no kind)
+    0x00,  // Wall: black
+    0xFF,  // Empty: white
+    0x03,  // Player: blue
+    0xFC,  // Obstacle: yellow
+    0xE0,  // Goal: red
+};
+
+// The inverse: the kind each palette index stands for, 0 for none.
+constexpr std::array<std::uint8_t, 256> IndexKind = [] {
+    std::array<std::uint8_t, 256> table{};
+    for (std::uint8_t kind = maze::Wall; kind <= maze::Goal; ++kind) table[KindIndex[kind]] = kind;
+    return table;
+}();
+
+// Offset in the picture file of the pixel of cell (column, row).
+constexpr std::size_t pixelOffset(int column, int row) {
+    return PixelOffset + static_cast<std::size_t>(maze::LastRow - row) * RowBytes +
+           static_cast<std::size_t>(column - maze::FirstColumn);
+}
+
+// The maze a picture file gives, read with the fixed layout whatever its
+// headers say: exactly bytes 0..2597 count, bytes past the end of `bytes`
+// read as 0x1A, and a pixel with none of the five indexes takes the carried
+// kind (Empty before the first one that has).
+maze::Grid decodePicture(std::span<const std::uint8_t> bytes);
+
+// The 1520 bytes of pixel rows for `grid`, filler bytes 0x00.
+std::vector<std::uint8_t> encodePixelRows(const maze::Grid& grid);
+
+// The 1078 bytes of the template that ships as "planszow.dat".
+std::vector<std::uint8_t> pictureTemplate();
+
+// What the export copies of a template file: its first byte always, then up
+// to the first 0x1A after it; an empty file gives the single byte 0x1A.
+std::vector<std::uint8_t> copyTemplate(std::span<const std::uint8_t> bytes);
+
+}  // namespace picture

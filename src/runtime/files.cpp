@@ -1,0 +1,138 @@
+#include "runtime/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "runtime/runerror.h"
+
+namespace runtime {
+
+namespace {
+constexpr std::uint8_t EndOfFileByte = 0x1A;
+
+// Does the directory part of `name` exist as a directory?
+bool directoryExists(const std::string& name) {
+    auto slash = name.find_last_of('/');
+    if (slash == std::string::npos) return true;
+    std::string dir = slash == 0 ? "/" : name.substr(0, slash);
+    struct stat st{};
+    return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+[[noreturn]] void fail(int err, const std::string& name, bool reading) {
+    runError(errorNumber(err, name, reading));
+}
+
+// -1 error, 0 end of file, 1 a byte
+int readRaw(File& f, std::uint8_t& byte) {
+    for (;;) {
+        ssize_t n = ::read(f.fd, &byte, 1);
+        if (n >= 0) return static_cast<int>(n);
+        if (errno != EINTR) return -1;
+    }
+}
+}  // namespace
+
+int errorNumber(int err, const std::string& name, bool /*reading*/) {
+    switch (err) {
+    case ENOENT:  // Linux says "no such file" for a missing directory too
+        return directoryExists(name) ? 2 : 3;
+    case ENOTDIR:
+        return 3;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:  // a directory is not a file one may open
+    case ETXTBSY:
+        return 5;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return 101;
+    default:
+        return err > 0 ? err : 1;
+    }
+}
+
+File openRead(const std::string& name) {
+    File f;
+    f.name = name;
+    if (name.empty()) {
+        f.fd = 0;
+        f.standard = true;
+        return f;
+    }
+    int fd;
+    do fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) fail(errno, name, true);
+    struct stat st{};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        fail(EISDIR, name, true);
+    }
+    f.fd = fd;
+    return f;
+}
+
+File createWrite(const std::string& name) {
+    File f;
+    f.name = name;
+    if (name.empty()) {
+        f.fd = 1;
+        f.standard = true;
+        return f;
+    }
+    int fd;
+    do fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) fail(errno, name, false);
+    f.fd = fd;
+    return f;
+}
+
+std::uint8_t readByte(File& f) {
+    if (f.lookahead >= 0) {
+        auto b = static_cast<std::uint8_t>(f.lookahead);
+        f.lookahead = -1;
+        return b;
+    }
+    std::uint8_t byte = 0;
+    int r = readRaw(f, byte);
+    if (r < 0) fail(errno, f.name, true);
+    return r == 0 ? EndOfFileByte : byte;
+}
+
+bool atEnd(File& f) {
+    if (f.lookahead < 0) {
+        std::uint8_t byte = 0;
+        int r = readRaw(f, byte);
+        if (r < 0) fail(errno, f.name, true);
+        if (r == 0) return true;
+        f.lookahead = byte;
+    }
+    return f.lookahead == EndOfFileByte;
+}
+
+void writeByte(File& f, std::uint8_t byte) {
+    for (;;) {
+        ssize_t n = ::write(f.fd, &byte, 1);
+        if (n == 1) return;
+        if (n < 0 && errno == EINTR) continue;
+        // Nothing written: the disk is full, or another failure.
+        runError(n == 0 ? 101 : errorNumber(errno, f.name, false));
+    }
+}
+
+void closeFile(File& f) {
+    if (f.fd < 0) return;
+    int fd = f.fd;
+    f.fd = -1;
+    if (f.standard) return;
+    if (::close(fd) != 0 && errno != EINTR) fail(errno, f.name, false);
+}
+
+}  // namespace runtime

@@ -1,0 +1,719 @@
+// The terminal renderer: what a terminal shows after its bytes, what they
+// cost, the colour and glyph tables, bells, and the modes it takes and gives
+// back.  A small VT interpreter plays the terminal.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <random>
+#include <string>
+#include <string_view>
+
+#include "console/cp437.h"
+#include "console/render.h"
+#include "console/screen.h"
+
+using namespace console;
+
+namespace {
+
+// The first code point of a UTF-8 string.
+char32_t firstCodePoint(std::string_view s) {
+    auto b = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+    if (b(0) < 0x80) return b(0);
+    if (b(0) < 0xE0) return ((b(0) & 0x1Fu) << 6) | (b(1) & 0x3Fu);
+    return ((b(0) & 0x0Fu) << 12) | ((b(1) & 0x3Fu) << 6) | (b(2) & 0x3Fu);
+}
+
+// ---- a terminal, as far as the renderer uses one -------------------------
+// Cursor moves, erases, SGR colours, cursor modes and UTF-8 text on an 80x25
+// grid.  Anything else it is sent is recorded as an error.
+struct Term {
+    struct Cell {
+        char32_t glyph = U'?';
+        int fg = -1;     // ANSI colour 0..15, -1 default
+        int bg = -1;
+        bool bold = false;
+    };
+    explicit Term(bool linux = false) : linux(linux) {}
+
+    bool linux;                 // bright colours only as bold + 30..37
+    std::array<Cell, Columns * Rows> cells{};
+    int col = 1, row = 1;
+    bool visible = true, autowrap = true, pendingWrap = false;
+    int fg = -1, bg = -1;
+    bool bold = false;
+    int shape = -1;             // DECSCUSR parameter last set
+    int linuxCursor = -1;       // ESC[?Nc parameter last set
+    int bells = 0, sgrCount = 0;
+    std::string errors;
+
+    Cell& at(int c, int r) { return cells[(r - 1) * Columns + c - 1]; }
+    const Cell& at(int c, int r) const { return cells[(r - 1) * Columns + c - 1]; }
+
+    void feed(std::string_view bytes) {
+        std::size_t i = 0;
+        while (i < bytes.size()) {
+            unsigned char b = static_cast<unsigned char>(bytes[i]);
+            if (b == 0x1b) {
+                i = escape(bytes, i + 1);
+            } else if (b < 0x20 || b == 0x7f) {
+                control(b);
+                ++i;
+            } else {
+                std::size_t n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+                if (i + n > bytes.size()) {
+                    errors += "cut UTF-8; ";
+                    return;
+                }
+                print(firstCodePoint(bytes.substr(i, n)));
+                i += n;
+            }
+        }
+    }
+
+    void erase(int from, int to) {   // cells [from, to) take the current colours
+        for (int k = from; k < to; ++k) cells[k] = Cell{U' ', fg, bg, bold};
+    }
+
+private:
+    void control(unsigned char b) {
+        switch (b) {
+            case '\r': col = 1; pendingWrap = false; break;
+            case '\n': lineFeed(); break;
+            case '\b': if (col > 1) --col; pendingWrap = false; break;
+            case '\a': ++bells; break;
+            default: errors += "control " + std::to_string(b) + "; ";
+        }
+    }
+    void lineFeed() {
+        pendingWrap = false;
+        if (row < Rows) {
+            ++row;
+            return;
+        }
+        std::copy(cells.begin() + Columns, cells.end(), cells.begin());
+        erase((Rows - 1) * Columns, Rows * Columns);
+    }
+    void print(char32_t cp) {
+        if (pendingWrap && autowrap) {
+            col = 1;
+            lineFeed();
+        }
+        pendingWrap = false;
+        at(col, row) = Cell{cp, fg, bg, bold};
+        if (col < Columns) ++col;
+        else pendingWrap = autowrap;
+    }
+    std::size_t escape(std::string_view s, std::size_t i) {
+        if (i >= s.size() || s[i] != '[') {
+            errors += "ESC without [; ";
+            return i;
+        }
+        ++i;
+        bool priv = i < s.size() && s[i] == '?';
+        if (priv) ++i;
+        std::vector<int> params{0};
+        std::vector<bool> given{false};
+        std::string inter;
+        for (; i < s.size(); ++i) {
+            char c = s[i];
+            if (c >= '0' && c <= '9') {
+                params.back() = params.back() * 10 + (c - '0');
+                given.back() = true;
+            } else if (c == ';') {
+                params.push_back(0);
+                given.push_back(false);
+            } else if (c >= 0x20 && c <= 0x2f) {
+                inter += c;
+            } else {
+                csi(priv, params, given, inter, c);
+                return i + 1;
+            }
+        }
+        errors += "cut CSI; ";
+        return i;
+    }
+    void csi(bool priv, const std::vector<int>& p, const std::vector<bool>& given,
+             const std::string& inter, char final) {
+        auto arg = [&](std::size_t k, int def) {
+            return k < p.size() && given[k] && p[k] != 0 ? p[k] : def;
+        };
+        auto clampPos = [&] {
+            col = std::clamp(col, 1, Columns);
+            row = std::clamp(row, 1, Rows);
+            pendingWrap = false;
+        };
+        if (priv) {
+            int n = p[0];
+            if (final == 'h' || final == 'l') {
+                bool on = final == 'h';
+                if (n == 7) autowrap = on;
+                else if (n == 25) visible = on;
+                else errors += "private mode " + std::to_string(n) + "; ";
+            } else if (final == 'c' && linux) {
+                linuxCursor = n;
+            } else {
+                errors += std::string("private ") + final + "; ";
+            }
+            return;
+        }
+        if (inter == " " && final == 'q') {
+            if (linux) errors += "DECSCUSR on the Linux console; ";
+            shape = p[0];
+            return;
+        }
+        if (!inter.empty()) {
+            errors += "intermediate " + inter + "; ";
+            return;
+        }
+        switch (final) {
+            case 'H': case 'f': row = arg(0, 1); col = arg(1, 1); clampPos(); break;
+            case 'G': col = arg(0, 1); clampPos(); break;
+            case 'C': col += arg(0, 1); clampPos(); break;
+            case 'D': col -= arg(0, 1); clampPos(); break;
+            case 'A': row -= arg(0, 1); clampPos(); break;
+            case 'B': row += arg(0, 1); clampPos(); break;
+            case 'J': {
+                int here = (row - 1) * Columns + col - 1;
+                if (p[0] == 0) erase(here, Columns * Rows);
+                else if (p[0] == 1) erase(0, here + 1);
+                else erase(0, Columns * Rows);
+                break;
+            }
+            case 'K': {
+                int start = (row - 1) * Columns;
+                if (p[0] == 0) erase(start + col - 1, start + Columns);
+                else if (p[0] == 1) erase(start, start + col);
+                else erase(start, start + Columns);
+                break;
+            }
+            case 'm': sgr(p); break;
+            default: errors += std::string("CSI ") + final + "; ";
+        }
+    }
+    void sgr(const std::vector<int>& p) {
+        ++sgrCount;
+        for (int n : p) {
+            if (n == 0) { fg = bg = -1; bold = false; }
+            else if (n == 1) bold = true;
+            else if (n == 22) bold = false;
+            else if (n >= 30 && n <= 37) fg = n - 30;
+            else if (n == 39) fg = -1;
+            else if (n >= 40 && n <= 47) bg = n - 40;
+            else if (n == 49) bg = -1;
+            else if (n >= 90 && n <= 97 && !linux) fg = n - 90 + 8;
+            else errors += "SGR " + std::to_string(n) + "; ";
+        }
+    }
+};
+
+// ANSI colour index -> console colour number.
+constexpr int AnsiToConsole[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+
+bool isBlank(std::uint8_t ch) { return ch == ' ' || ch == 0 || ch == 255; }
+
+// The terminal shows the model: glyphs and colours of non-blank cells,
+// blanks blank, black background everywhere, the cursor as the model has it.
+::testing::AssertionResult shows(const Term& t, const Screen& s) {
+    if (!t.errors.empty()) return ::testing::AssertionFailure() << "terminal errors: " << t.errors;
+    if (t.autowrap) return ::testing::AssertionFailure() << "autowrap is on";
+    for (int r = 1; r <= Rows; ++r) {
+        for (int c = 1; c <= Columns; ++c) {
+            const Term::Cell& tc = t.at(c, r);
+            const console::Cell& mc = s.at(c, r);
+            auto fail = [&] {
+                return ::testing::AssertionFailure()
+                       << "cell " << c << "," << r << " model (" << int(mc.ch) << ", " << int(mc.colour)
+                       << ") terminal (U+" << std::hex << unsigned(tc.glyph) << std::dec << ", fg "
+                       << tc.fg << ", bg " << tc.bg << ", bold " << tc.bold << ")";
+            };
+            if (tc.bg != 0) return fail();
+            if (isBlank(mc.ch)) {
+                if (tc.glyph != U' ') return fail();
+                continue;
+            }
+            if (tc.glyph != firstCodePoint(cp437ToUtf8(mc.ch)) || tc.fg < 0) return fail();
+            int ansi = tc.fg;
+            if (t.linux && tc.bold && ansi < 8) ansi += 8;
+            if (!t.linux && tc.bold) return fail();
+            if (AnsiToConsole[ansi] != mc.colour) return fail();
+        }
+    }
+    if (s.cursorVisible) {
+        if (!t.visible) return ::testing::AssertionFailure() << "cursor hidden";
+        if (t.col != s.column || t.row != s.row)
+            return ::testing::AssertionFailure() << "cursor at " << t.col << "," << t.row << ", output position "
+                                                 << s.column << "," << s.row;
+        if (t.linux ? t.linuxCursor != 2 : t.shape != 6)
+            return ::testing::AssertionFailure() << "cursor not a thin line";
+    } else if (t.visible) {
+        return ::testing::AssertionFailure() << "cursor shown";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Whether two models look different on a terminal (blanks' colours do not count).
+bool looksDifferent(const Screen& a, const Screen& b) {
+    if (a.cursorVisible != b.cursorVisible) return true;
+    if (a.cursorVisible && (a.column != b.column || a.row != b.row)) return true;
+    for (std::size_t i = 0; i < a.cells.size(); ++i) {
+        const console::Cell &x = a.cells[i], &y = b.cells[i];
+        if (isBlank(x.ch) && isBlank(y.ch)) continue;
+        if (x != y) return true;
+    }
+    return false;
+}
+
+// Fills a terminal with leftovers of someone else's output.
+void scribble(Term& t, std::mt19937& rng) {
+    t.feed("\x1b[?7h\x1b[1;41;33m");
+    for (auto& c : t.cells) c = Term::Cell{char32_t(U'a' + rng() % 26), int(rng() % 8), 1, true};
+    t.col = 1 + int(rng() % Columns);
+    t.row = 1 + int(rng() % Rows);
+    t.visible = true;
+}
+
+// One random change of the kind a program makes.
+void mutate(Screen& s, std::mt19937& rng) {
+    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    auto colour = [&] { return static_cast<std::uint8_t>(pick(16)); };
+    switch (pick(9)) {
+        case 0:   // scattered cells, any byte
+            for (int k = pick(20) + 1; k > 0; --k)
+                s.at(1 + pick(Columns), 1 + pick(Rows)) = {static_cast<std::uint8_t>(pick(256)), colour()};
+            break;
+        case 1: {  // a run of text in one colour
+            int r = 1 + pick(Rows), c = 1 + pick(Columns), len = 1 + pick(Columns - c + 1);
+            std::uint8_t col = colour();
+            for (int k = 0; k < len; ++k) s.at(c + k, r) = {static_cast<std::uint8_t>(33 + pick(220)), col};
+            break;
+        }
+        case 2: {  // a filled box, sometimes blank
+            int c0 = 1 + pick(Columns), r0 = 1 + pick(Rows);
+            int c1 = c0 + pick(Columns - c0 + 1), r1 = r0 + pick(Rows - r0 + 1);
+            std::uint8_t ch = pick(3) == 0 ? ' ' : static_cast<std::uint8_t>(176 + pick(4));
+            std::uint8_t col = colour();
+            for (int r = r0; r <= r1; ++r)
+                for (int c = c0; c <= c1; ++c) s.at(c, r) = {ch, col};
+            break;
+        }
+        case 3:   // cleared screen
+            if (pick(4) == 0) s.cells.fill({' ', colour()});
+            break;
+        case 4:   // scrolled up a row
+            std::copy(s.cells.begin() + Columns, s.cells.end(), s.cells.begin());
+            for (int c = 1; c <= Columns; ++c) s.at(c, Rows) = {' ', s.colour};
+            break;
+        case 5:   // output position moved, cursor shown or hidden
+            s.column = 1 + pick(Columns);
+            s.row = 1 + pick(Rows);
+            if (pick(3) == 0) s.cursorVisible = !s.cursorVisible;
+            break;
+        case 6:   // blanks recoloured only: nothing to see
+            for (auto& c : s.cells)
+                if (isBlank(c.ch)) c.colour = colour();
+            break;
+        case 7:   // the last column and its neighbours
+            for (int r = 1; r <= Rows; r += 1 + pick(6)) {
+                s.at(Columns, r) = {static_cast<std::uint8_t>(pick(256)), colour()};
+                if (pick(2)) s.at(Columns - 1 - pick(3), r) = {static_cast<std::uint8_t>(pick(256)), colour()};
+            }
+            break;
+        case 8: {  // typing at the output position
+            s.at(s.column, s.row) = {static_cast<std::uint8_t>(33 + pick(90)), s.colour};
+            if (s.column < Columns) ++s.column;
+            if (pick(5) == 0) s.colour = colour();
+            break;
+        }
+    }
+}
+
+// A screen with text in many colours over most of it.
+Screen busyScreen(std::mt19937& rng) {
+    Screen s;
+    for (auto& c : s.cells)
+        c = rng() % 4 == 0 ? console::Cell{' ', 7}
+                           : console::Cell{static_cast<std::uint8_t>(33 + rng() % 222),
+                                           static_cast<std::uint8_t>(rng() % 16)};
+    return s;
+}
+
+// A renderer and the terminal it draws on, already taken over.
+struct Rig {
+    explicit Rig(bool linux = false) : renderer(linux), term(linux) { term.feed(renderer.begin()); }
+    std::string show(const Screen& s) {
+        std::string bytes = renderer.frame(s);
+        term.feed(bytes);
+        return bytes;
+    }
+    Renderer renderer;
+    Term term;
+};
+
+class RenderBothTerminals : public ::testing::TestWithParam<bool> {};
+INSTANTIATE_TEST_SUITE_P(Terminals, RenderBothTerminals, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "LinuxConsole" : "Xterm"; });
+
+}  // namespace
+
+// ---- glyphs ----------------------------------------------------------------
+
+TEST(Cp437, SampleGlyphs) {
+    const std::pair<int, std::string_view> samples[] = {
+        {219, "█"}, {1, "☺"}, {2, "☻"}, {3, "♥"}, {31, "▼"}, {128, "Ç"}, {176, "░"}, {227, "π"},
+        {254, "■"}, {127, "⌂"}, {179, "│"}, {196, "─"}, {201, "╔"}, {188, "╝"}, {158, "₧"},
+        {225, "ß"}, {249, "∙"}, {250, "·"}, {0, " "}, {255, " "}, {'A', "A"}, {'~', "~"},
+    };
+    for (auto [b, glyph] : samples) EXPECT_EQ(cp437ToUtf8(static_cast<std::uint8_t>(b)), glyph) << b;
+}
+
+TEST(Cp437, EveryByteIsOneGlyphAndOnlyBlanksShare) {
+    std::set<char32_t> seen;
+    for (int b = 0; b < 256; ++b) {
+        std::string_view s = cp437ToUtf8(static_cast<std::uint8_t>(b));
+        ASSERT_FALSE(s.empty()) << b;
+        unsigned char lead = static_cast<unsigned char>(s[0]);
+        std::size_t want = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : 3;
+        ASSERT_EQ(s.size(), want) << b;
+        for (std::size_t k = 1; k < s.size(); ++k) EXPECT_EQ(static_cast<unsigned char>(s[k]) & 0xC0, 0x80) << b;
+        char32_t cp = firstCodePoint(s);
+        if (b >= 32 && b < 127) EXPECT_EQ(cp, char32_t(b));
+        if (isBlank(static_cast<std::uint8_t>(b))) {
+            EXPECT_EQ(cp, U' ') << b;
+        } else {
+            EXPECT_GE(cp, 0x21u) << b;   // never a control code
+            EXPECT_TRUE(seen.insert(cp).second) << "byte " << b << " repeats a glyph";
+        }
+    }
+}
+
+// ---- colours -----------------------------------------------------------------
+
+TEST(RenderColours, ConsoleColourToSgr) {
+    const std::pair<int, std::string_view> xterm[] = {
+        {0, "30"}, {1, "34"}, {2, "32"}, {3, "36"}, {4, "31"}, {5, "35"}, {6, "33"}, {7, "37"},
+        {8, "90"}, {9, "94"}, {10, "92"}, {11, "96"}, {12, "91"}, {13, "95"}, {14, "93"}, {15, "97"},
+    };
+    for (auto [colour, code] : xterm) {
+        Rig rig;
+        Screen s;
+        s.cursorVisible = false;
+        s.at(1, 1) = {'A', static_cast<std::uint8_t>(colour)};
+        EXPECT_EQ(rig.show(s), "\x1b[" + std::string(code) + "mA") << colour;
+    }
+}
+
+TEST(RenderColours, LinuxConsoleBrightIsBold) {
+    const std::pair<int, std::string_view> linux[] = {
+        {1, "\x1b[34m"}, {4, "\x1b[31m"}, {7, "\x1b[37m"}, {9, "\x1b[1;34m"}, {12, "\x1b[1;31m"},
+        {14, "\x1b[1;33m"}, {15, "\x1b[1;37m"}, {8, "\x1b[1;30m"},
+    };
+    for (auto [colour, sgr] : linux) {
+        Rig rig(true);
+        Screen s;
+        s.cursorVisible = false;
+        s.at(1, 1) = {'A', static_cast<std::uint8_t>(colour)};
+        EXPECT_EQ(rig.show(s), std::string(sgr) + "A") << colour;
+    }
+    // From bright back to normal: bold off; the same hue only toggles bold.
+    Rig rig(true);
+    Screen s;
+    s.cursorVisible = false;
+    s.at(1, 1) = {'A', 14};
+    s.at(2, 1) = {'B', 1};
+    s.at(3, 1) = {'C', 9};
+    EXPECT_EQ(rig.show(s), "\x1b[1;33mA\x1b[22;34mB\x1b[1mC");
+    EXPECT_TRUE(shows(rig.term, s));
+}
+
+TEST_P(RenderBothTerminals, ColourIsSentOnlyWhenItChanges) {
+    Rig rig(GetParam());
+    Screen s;
+    s.cursorVisible = false;
+    // One colour with blanks of other colours among it: one SGR.
+    const char* text = "ab cd\0ef";
+    for (int k = 0; k < 8; ++k) s.at(5 + k, 3) = {static_cast<std::uint8_t>(text[k]), 2};
+    s.at(7, 3).colour = 12;
+    s.at(10, 3).colour = 5;
+    rig.show(s);
+    EXPECT_EQ(rig.term.sgrCount, 2);   // begin's reset and the one colour
+    EXPECT_TRUE(shows(rig.term, s));
+    // Later text in that colour needs none.
+    s.at(30, 10) = {'z', 2};
+    EXPECT_EQ(rig.show(s).find('m'), std::string::npos);
+    EXPECT_TRUE(shows(rig.term, s));
+}
+
+// ---- differences only ---------------------------------------------------------
+
+TEST_P(RenderBothTerminals, RandomScreensAreShownExactly) {
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+        std::mt19937 rng(seed);
+        Rig rig(GetParam());
+        Screen s, before;
+        rig.show(s);
+        ASSERT_TRUE(shows(rig.term, s)) << "seed " << seed;
+        for (int step = 0; step < 300; ++step) {
+            before = s;
+            for (int k = 1 + int(rng() % 3); k > 0; --k) mutate(s, rng);
+            if (rng() % 40 == 0) {   // someone else wrote on the terminal
+                scribble(rig.term, rng);
+                rig.renderer.invalidate();
+                before = Screen{};
+                before.cells.fill({0xDB, 15});   // forces "different"
+            }
+            std::string bytes = rig.show(s);
+            ASSERT_TRUE(shows(rig.term, s)) << "seed " << seed << " step " << step;
+            if (!looksDifferent(before, s)) {
+                ASSERT_EQ(bytes, "") << "seed " << seed << " step " << step;
+            }
+        }
+    }
+}
+
+TEST_P(RenderBothTerminals, UnchangedFrameSendsNothing) {
+    std::mt19937 rng(7);
+    Rig rig(GetParam());
+    Screen s = busyScreen(rng);
+    s.column = 80;
+    s.row = 25;
+    rig.show(s);
+    EXPECT_EQ(rig.renderer.frame(s), "");
+    // Blanks in another colour look the same.
+    for (auto& c : s.cells)
+        if (isBlank(c.ch)) c.colour = 13;
+    EXPECT_EQ(rig.renderer.frame(s), "");
+    // A hidden cursor's position does not matter.
+    s.cursorVisible = false;
+    EXPECT_NE(rig.renderer.frame(s), "");
+    s.column = 3;
+    s.row = 4;
+    EXPECT_EQ(rig.renderer.frame(s), "");
+}
+
+TEST_P(RenderBothTerminals, OneChangedCellCostsFewBytes) {
+    std::mt19937 rng(11);
+    // The worst case on the Linux console is a bold switch-off as well
+    // ("ESC[22;3Xm"): 3 bytes more than the 5 of "ESC[9Xm".
+    const std::size_t limit = GetParam() ? 19 : 16;
+    Rig rig(GetParam());
+    Screen s = busyScreen(rng);
+    s.cursorVisible = false;
+    rig.show(s);
+    for (int k = 0; k < 500; ++k) {
+        int c = 1 + int(rng() % Columns), r = 1 + int(rng() % Rows);
+        console::Cell next{static_cast<std::uint8_t>(rng() % 256), static_cast<std::uint8_t>(rng() % 16)};
+        if (next == s.at(c, r) || (isBlank(next.ch) && isBlank(s.at(c, r).ch))) continue;
+        s.at(c, r) = next;
+        std::string bytes = rig.show(s);
+        ASSERT_FALSE(bytes.empty());
+        ASSERT_LE(bytes.size(), limit) << c << "," << r;
+        ASSERT_TRUE(shows(rig.term, s));
+    }
+}
+
+TEST_P(RenderBothTerminals, TypingAtTheCursorSendsJustTheText) {
+    Rig rig(GetParam());
+    Screen s;
+    s.column = 10;
+    s.row = 4;
+    s.colour = 14;
+    rig.show(s);
+    s.at(10, 4) = {'h', 14};
+    rig.show(s);   // first one carries the colour
+    for (char ch : std::string("ello")) {
+        s.at(++s.column, 4) = {static_cast<std::uint8_t>(ch), 14};
+        ++s.column;
+        --s.column;
+    }
+    // Output position moves on with each letter.
+    Screen t = s;
+    t.column = 15;
+    EXPECT_EQ(rig.show(t), "ello");
+    EXPECT_TRUE(shows(rig.term, t));
+}
+
+// The cheapest way to the next changed cell, from (11,5) after drawing (10,5).
+TEST(RenderMoves, CheapestForm) {
+    struct Case {
+        int column, row;
+        std::string_view bytes;
+    };
+    const Case cases[] = {
+        {11, 5, "y"},                // already there
+        {13, 5, "  y"},              // the two blanks between re-sent
+        {20, 5, "\x1b[9Cy"},         // forward
+        {9, 5, "\b\by"},             // back over the drawn cell
+        {1, 5, "\ry"},
+        {3, 5, "\r  y"},             // return, then re-send two blanks
+        {40, 5, "\x1b[40Gy"},        // column on this row
+        {11, 6, "\ny"},              // line feed keeps the column
+        {1, 7, "\r\n\ny"},
+        {11, 20, "\x1b[20;11Hy"},    // far below: absolute
+        {11, 2, "\x1b[2;11Hy"},      // above: absolute
+        {1, 1, "\x1b[Hy"},
+        {40, 1, "\x1b[;40Hy"},
+        {1, 25, "\x1b[25Hy"},
+    };
+    for (const Case& c : cases) {
+        Rig rig;
+        Screen s;
+        s.cursorVisible = false;
+        s.at(10, 5) = {'x', 7};
+        rig.show(s);
+        s.at(c.column, c.row) = {'y', 7};
+        EXPECT_EQ(rig.show(s), c.bytes) << c.column << "," << c.row;
+        EXPECT_TRUE(shows(rig.term, s));
+    }
+}
+
+TEST(RenderMoves, ColumnIsNotTrustedAfterTheLastColumn) {
+    Rig rig;
+    Screen s;
+    s.cursorVisible = false;
+    s.at(80, 3) = {'x', 7};
+    rig.show(s);
+    s.at(79, 3) = {'y', 7};
+    EXPECT_EQ(rig.show(s), "\x1b[79Gy");   // not a backspace from an unknown column
+    s.at(80, 3) = {'z', 7};
+    rig.show(s);
+    s.at(2, 4) = {'w', 7};
+    EXPECT_EQ(rig.show(s), "\n\x1b[2Gw");
+    EXPECT_TRUE(shows(rig.term, s));
+}
+
+TEST_P(RenderBothTerminals, ClearingIsCheap) {
+    std::mt19937 rng(3);
+    Rig rig(GetParam());
+    Screen s = busyScreen(rng);
+    s.cursorVisible = false;
+    rig.show(s);
+    // The lower part of a row and everything below: a few erases.
+    for (int c = 40; c <= Columns; ++c) s.at(c, 12) = {' ', 3};
+    for (int r = 13; r <= Rows; ++r)
+        for (int c = 1; c <= Columns; ++c) s.at(c, r) = {' ', 3};
+    EXPECT_LE(rig.show(s).size(), 12u);
+    EXPECT_TRUE(shows(rig.term, s));
+    // The whole screen.
+    s.cells.fill({' ', 7});
+    EXPECT_LE(rig.show(s).size(), 8u);
+    EXPECT_TRUE(shows(rig.term, s));
+    // The end of one row only.
+    s = busyScreen(rng);
+    rig.show(s);
+    for (int c = 20; c <= Columns; ++c) s.at(c, 7) = {0, 1};
+    EXPECT_LE(rig.show(s).size(), 16u);
+    EXPECT_TRUE(shows(rig.term, s));
+}
+
+// ---- cursor ---------------------------------------------------------------------
+
+TEST_P(RenderBothTerminals, CursorFollowsTheOutputPosition) {
+    const bool linux = GetParam();
+    const std::string shape = linux ? "\x1b[?2c" : "\x1b[6 q";
+    Rig rig(linux);
+    Screen s;
+    s.column = 5;
+    s.row = 6;
+    std::string first = rig.show(s);
+    EXPECT_NE(first.find(shape + "\x1b[?25h"), std::string::npos);
+    EXPECT_TRUE(shows(rig.term, s));
+    s.column = 70;
+    EXPECT_EQ(rig.show(s).find("\x1b[?25"), std::string::npos);   // only moved
+    EXPECT_TRUE(shows(rig.term, s));
+    s.cursorVisible = false;
+    EXPECT_EQ(rig.show(s), "\x1b[?25l");
+    s.column = 1;
+    s.row = 1;
+    s.at(40, 20) = {'q', 7};
+    std::string drawn = rig.show(s);
+    EXPECT_EQ(drawn.find("\x1b[?25"), std::string::npos);
+    EXPECT_TRUE(shows(rig.term, s));
+    s.cursorVisible = true;
+    std::string again = rig.show(s);
+    EXPECT_EQ(again, "\x1b[H\x1b[?25h");   // shape already set
+    EXPECT_TRUE(shows(rig.term, s));
+}
+
+// ---- bells ----------------------------------------------------------------------
+
+TEST(RenderBell, OneByteForEachBell) {
+    Rig rig;
+    Screen s;
+    rig.show(s);
+    rig.renderer.bell();
+    rig.renderer.bell();
+    EXPECT_EQ(rig.renderer.frame(s), "\a\a");
+    EXPECT_EQ(rig.renderer.frame(s), "");
+    rig.renderer.bell();
+    s.at(3, 3) = {'b', 4};
+    std::string bytes = rig.show(s);
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\a'), 1);
+    EXPECT_EQ(rig.term.bells, 3);
+    EXPECT_TRUE(shows(rig.term, s));
+}
+
+// ---- taking over, repainting, giving back -------------------------------------------
+
+TEST_P(RenderBothTerminals, BeginLeavesABlankBlackScreen) {
+    std::mt19937 rng(5);
+    Renderer renderer(GetParam());
+    Term term(GetParam());
+    scribble(term, rng);
+    term.feed(renderer.begin());
+    EXPECT_EQ(term.errors, "");
+    EXPECT_FALSE(term.autowrap);
+    EXPECT_FALSE(term.visible);
+    EXPECT_FALSE(term.bold);
+    EXPECT_EQ(term.bg, 0);
+    for (const auto& c : term.cells) {
+        ASSERT_EQ(c.glyph, U' ');
+        ASSERT_EQ(c.bg, 0);
+    }
+    // A blank model then needs nothing.
+    Screen s;
+    s.cursorVisible = false;
+    EXPECT_EQ(renderer.frame(s), "");
+}
+
+TEST_P(RenderBothTerminals, InvalidateRepaintsEverything) {
+    std::mt19937 rng(9);
+    Rig rig(GetParam());
+    Screen s = busyScreen(rng);
+    s.column = 33;
+    s.row = 17;
+    rig.show(s);
+    scribble(rig.term, rng);   // e.g. a notice drawn over it, modes changed
+    rig.term.feed("\x1b[?25l");
+    EXPECT_EQ(rig.renderer.frame(s), "");   // not known to the renderer yet
+    rig.renderer.invalidate();
+    rig.show(s);
+    EXPECT_TRUE(shows(rig.term, s));
+    EXPECT_EQ(rig.renderer.frame(s), "");
+}
+
+TEST_P(RenderBothTerminals, EndRestoresTheTerminal) {
+    const bool linux = GetParam();
+    Rig rig(linux);
+    Screen s;
+    s.cursorVisible = false;
+    s.at(1, 1) = {'a', 12};
+    rig.show(s);
+    s.at(2, 1) = {'b', 10};   // still drawn by the last frame
+    s.column = 7;
+    s.row = 9;
+    std::string bytes = rig.renderer.end(s);
+    rig.term.feed(bytes);
+    EXPECT_EQ(rig.term.errors, "");
+    EXPECT_TRUE(rig.term.autowrap);
+    EXPECT_TRUE(rig.term.visible);
+    EXPECT_EQ(rig.term.fg, -1);
+    EXPECT_EQ(rig.term.bg, -1);
+    EXPECT_FALSE(rig.term.bold);
+    EXPECT_EQ(linux ? rig.term.linuxCursor : rig.term.shape, 0);
+    EXPECT_EQ(rig.term.col, 7);
+    EXPECT_EQ(rig.term.row, 9);
+    EXPECT_EQ(rig.term.at(2, 1).glyph, U'b');
+    for (std::string_view part : {"\x1b[0m", "\x1b[?7h", "\x1b[?25h"})
+        EXPECT_NE(bytes.find(part), std::string::npos) << part;
+}

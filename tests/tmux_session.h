@@ -1,0 +1,121 @@
+// Running the built program in a real terminal: a tmux server of its own, one
+// 80 x 25 window, keys sent with send-keys and the screen read back with
+// capture-pane.
+#pragma once
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace testing_support {
+
+inline std::string shellQuote(const std::string& s) {
+    std::string out = "'";
+    for (char c : s) {
+        if (c == '\'') out += "'\\''";
+        else out += c;
+    }
+    return out + "'";
+}
+
+// Run a command, return what it printed on standard output.
+inline std::string capture(const std::string& command) {
+    std::string out;
+    FILE* p = ::popen(command.c_str(), "r");
+    if (!p) return out;
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    ::pclose(p);
+    return out;
+}
+
+inline std::string slurp(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+class TmuxSession {
+public:
+    // Start `program` in `dir` inside a fresh 80 x 25 terminal.  The shell
+    // around it records the terminal's modes before and after, and the exit
+    // code, in files in `dir`.  `before` runs in the pane first.
+    TmuxSession(const std::filesystem::path& dir, const std::string& program, const std::string& before = "")
+        : dir_(dir) {
+        socket_ = "planszownik-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++);
+        std::string script = "cd " + shellQuote(dir.string()) + " && " + before +
+                             " stty -g > stty.before; " + program +
+                             " > stdout.txt; echo $? > exit.code; stty -g > stty.after; exec sleep 600";
+        run("new-session -d -x 80 -y 25 -s e2e " + shellQuote("sh -c " + shellQuote(script)));
+        run("set-option -t e2e status off");
+    }
+    ~TmuxSession() { run("kill-server"); }
+
+    void run(const std::string& args) const {
+        std::string cmd = "tmux -L " + socket_ + " -f /dev/null " + args + " >/dev/null 2>&1";
+        [[maybe_unused]] int rc = std::system(cmd.c_str());
+    }
+    std::string out(const std::string& args) const {
+        return capture("tmux -L " + socket_ + " -f /dev/null " + args + " 2>/dev/null");
+    }
+
+    // Keys by tmux name (Up, Enter, Escape, ...) or literal text.
+    void keys(const std::string& names) const { run("send-keys -t e2e " + names); }
+    void literal(const std::string& text) const { run("send-keys -t e2e -l -- " + shellQuote(text)); }
+    void hex(const std::string& bytes) const { run("send-keys -t e2e -H " + bytes); }
+
+    std::string screen() const { return out("capture-pane -t e2e -p"); }
+    std::string screenWithColours() const { return out("capture-pane -t e2e -p -e"); }
+    std::string cursor() const { return out("display-message -t e2e -p '#{cursor_x},#{cursor_y},#{cursor_flag}'"); }
+
+    // Wait until the screen holds `text`.
+    ::testing::AssertionResult waitFor(const std::string& text, int ms = 5000) const {
+        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        std::string s;
+        while (std::chrono::steady_clock::now() < until) {
+            s = screen();
+            if (s.find(text) != std::string::npos) return ::testing::AssertionSuccess();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return ::testing::AssertionFailure() << "screen never showed '" << text << "':\n" << s;
+    }
+
+    // Wait for the program to end; its exit code, or -1 on time-out.
+    int waitExit(int ms = 5000) const {
+        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < until) {
+            if (std::filesystem::exists(dir_ / "stty.after")) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                return std::stoi(slurp(dir_ / "exit.code"));
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return -1;
+    }
+
+    // The terminal's modes after the program are those it had before.
+    ::testing::AssertionResult terminalRestored() const {
+        std::string before = slurp(dir_ / "stty.before"), after = slurp(dir_ / "stty.after");
+        if (before.empty() || before != after)
+            return ::testing::AssertionFailure() << "stty before: " << before << " after: " << after;
+        return ::testing::AssertionSuccess();
+    }
+
+private:
+    static int& counter() {
+        static int n = 0;
+        return n;
+    }
+    std::filesystem::path dir_;
+    std::string socket_;
+};
+
+}  // namespace testing_support
