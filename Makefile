@@ -4,7 +4,7 @@ WORK    := $(BUILD)/work
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
 PROGRAM := $(BUILD)/planszownik
 
-.PHONY: all build run test bench fuzz clean
+.PHONY: all build run test bench fuzz fuzz-build test-asan clean
 
 all: build
 
@@ -15,11 +15,13 @@ build: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
 # The working folder holds what the program reads beside it: the picture
-# template and the example picture.
+# template, the example picture and the same example maze as a level file, so
+# every menu job has something to open.  Files the user made there stay.
 $(WORK): build
 	mkdir -p $(WORK)/PROBKI
-	cp data/planszow.dat $(WORK)/ 2>/dev/null || true
-	cp data/PROBKI/wzor2.bmp $(WORK)/PROBKI/ 2>/dev/null || true
+	cp data/planszow.dat $(WORK)/
+	cp data/PROBKI/wzor2.bmp $(WORK)/PROBKI/
+	[ -e $(WORK)/wzor2.mnd ] || cp data/wzor2.mnd $(WORK)/
 
 run: build $(WORK)
 	cd $(WORK) && ../planszownik
@@ -27,5 +29,59 @@ run: build $(WORK)
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# Presentation benchmark in its own optimised build: bytes and CPU per key,
+# then start-up time to the title screen and peak memory of the program.
+BENCH_BUILD ?= build-bench
+
+bench:
+	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target planszownik present_bench startup_probe
+	$(BENCH_BUILD)/present_bench
+	$(BENCH_BUILD)/startup_probe $(BENCH_BUILD)/planszownik 50
+
 clean:
 	rm -rf $(BUILD)
+
+# ---- Sanitizer and fuzz builds ----------------------------------------------
+# test-asan: the in-process tests under ASan + UBSan in their own build
+# folder.  The tmux end-to-end tests are left out (ASAN_FILTER): under the
+# sanitizers they are slow and they test the terminal, not memory safety.
+ASAN_BUILD  ?= build-asan
+ASAN_FILTER ?= -EndToEnd*:Pty*
+
+$(ASAN_BUILD)/CMakeCache.txt:
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLANSZOWNIK_SANITIZE=ON
+
+test-asan: $(ASAN_BUILD)/CMakeCache.txt
+	cmake --build $(ASAN_BUILD) -j $(JOBS) --target unit_tests planszownik
+	cd $(ASAN_BUILD) && ./unit_tests --gtest_filter='$(ASAN_FILTER)'
+
+# fuzz: every libFuzzer target for FUZZ_SECONDS, started from its committed
+# seeds in fuzz/corpus/<target>/ and growing a scratch copy of them, so the
+# committed corpus stays small.  A crash, leak or broken invariant stops the
+# run with the input saved as $(FUZZ_BUILD)/artifacts/<target>-crash-*.
+FUZZ_BUILD   ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_MAX_LEN ?= 4096
+FUZZ_TARGETS := fuzz_level fuzz_picture fuzz_keys fuzz_line_input fuzz_console
+
+$(FUZZ_BUILD)/CMakeCache.txt:
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_CXX_COMPILER=clang++ -DPLANSZOWNIK_FUZZ=ON
+
+fuzz-build: $(FUZZ_BUILD)/CMakeCache.txt
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(FUZZ_TARGETS)
+
+fuzz: fuzz-build
+	@mkdir -p $(FUZZ_BUILD)/artifacts
+	@for t in $(FUZZ_TARGETS); do \
+	  rm -rf $(FUZZ_BUILD)/corpus/$$t && mkdir -p $(FUZZ_BUILD)/corpus/$$t && \
+	  cp fuzz/corpus/$$t/* $(FUZZ_BUILD)/corpus/$$t/ && \
+	  echo "== $$t: $(FUZZ_SECONDS) s" && \
+	  $(FUZZ_BUILD)/$$t -max_total_time=$(FUZZ_SECONDS) -max_len=$(FUZZ_MAX_LEN) -timeout=25 \
+	    -print_final_stats=1 -artifact_prefix=$(FUZZ_BUILD)/artifacts/$$t- \
+	    $(FUZZ_BUILD)/corpus/$$t > $(FUZZ_BUILD)/$$t.log 2>&1; \
+	  rc=$$?; grep -E '^stat::number_of_executed_units|^Done' $(FUZZ_BUILD)/$$t.log; \
+	  if [ $$rc -ne 0 ]; then tail -n 40 $(FUZZ_BUILD)/$$t.log; \
+	    echo "$$t failed (log: $(FUZZ_BUILD)/$$t.log)"; exit 1; fi; \
+	done

@@ -12,6 +12,7 @@
 
 #include "app/startup.h"
 #include "console/console.h"
+#include "console/cp437.h"
 #include "console/render.h"
 #include "console/scripted.h"
 #include "scripts.h"
@@ -65,7 +66,7 @@ private:
 struct KeyUpdate {
     std::vector<std::uint64_t> bytes;   // per presenter, in the order given
     std::uint64_t cpuNs = 0;            // ours' frame() time (when an OursPresenter is first)
-    int changedCells = 0;               // cells that differ from the screen after the previous key
+    int changedCells = 0;               // cells that look different from the screen after the previous key
 };
 
 struct RunResult {
@@ -74,9 +75,18 @@ struct RunResult {
     int exitCode = 0;
 };
 
+// Two cells look the same on the terminal: the same glyph, and the same
+// colour unless the glyph is a blank (the background is always black, so a
+// blank's foreground colour cannot be seen).
+inline bool looksSame(const console::Cell& a, const console::Cell& b) {
+    std::string_view ga = console::cp437ToUtf8(a.ch), gb = console::cp437ToUtf8(b.ch);
+    return ga == gb && (ga == " " || a.colour == b.colour);
+}
+
+// Cells that look different: the least any presenter has to redraw.
 inline int changedCells(const console::Screen& a, const console::Screen& b) {
     int n = 0;
-    for (std::size_t i = 0; i < a.cells.size(); ++i) n += a.cells[i] != b.cells[i];
+    for (std::size_t i = 0; i < a.cells.size(); ++i) n += !looksSame(a.cells[i], b.cells[i]);
     return n;
 }
 

@@ -13,6 +13,10 @@
 namespace bench {
 
 using Bytes = std::vector<std::uint8_t>;
+using console::keys::operator+;
+
+// Append `b` to `a` (no copy of `a`, so long scripts stay cheap to build).
+inline void append(Bytes& a, const Bytes& b) { a.insert(a.end(), b.begin(), b.end()); }
 
 struct Script {
     std::string name;
@@ -74,14 +78,14 @@ inline Script firstScreen(bool cold) {
 inline Script arrowWalk(int count) {
     Script s{"arrows x" + std::to_string(count), detail::intoEditor()};
     detail::Walker w;
-    for (int i = 0; i < count; ++i) s.codes = s.codes + w.step();
+    for (int i = 0; i < count; ++i) append(s.codes, w.step());
     return s;
 }
 
 // `count` keys the editor ignores: each still redraws the whole maze.
 inline Script unchangedKeys(int count) {
     Script s{"unchanged 'x' x" + std::to_string(count), detail::intoEditor()};
-    s.codes = s.codes + console::keys::repeat(console::keys::text("x"), count);
+    append(s.codes, console::keys::repeat(console::keys::text("x"), count));
     return s;
 }
 
@@ -100,22 +104,22 @@ inline Script placements(int kind, int count) {
     if (kind == maze::Empty || kind == maze::Player) {
         detail::Walker w;
         std::vector<Bytes> path;
-        s.codes = s.codes + text("1");
+        append(s.codes, text("1"));
         ++setupKeys;
         for (int i = 0; i < count; ++i) {
             path.push_back(w.step());
-            s.codes = s.codes + path.back() + text("\r");
+            append(s.codes, path.back() + text("\r"));
             setupKeys += 2;
         }
         for (auto it = path.rbegin(); it != path.rend(); ++it) {
-            s.codes = s.codes + detail::reverse(*it);
+            append(s.codes, detail::reverse(*it));
             ++setupKeys;
         }
     }
     s.measuredFrom = 2 + setupKeys;
-    s.codes = s.codes + text(std::to_string(kind));
+    append(s.codes, text(std::to_string(kind)));
     detail::Walker w;
-    for (int i = 0; i < count; ++i) s.codes = s.codes + w.step() + text("\r");
+    for (int i = 0; i < count; ++i) append(s.codes, w.step() + text("\r"));
     return s;
 }
 
@@ -123,7 +127,7 @@ inline Script placements(int kind, int count) {
 inline Script codeViews(int count) {
     using namespace console::keys;
     Script s{"code view x" + std::to_string(count), detail::intoEditor()};
-    s.codes = s.codes + repeat(text("o") + text("x"), count);
+    append(s.codes, repeat(text("o") + text("x"), count));
     return s;
 }
 
@@ -132,7 +136,7 @@ inline Script codeViews(int count) {
 inline Script saveDialogue() {
     using namespace console::keys;
     Script s{"save dialogue", detail::intoEditor()};
-    s.codes = s.codes + Bytes{Escape} + text("bench") + Bytes{Enter} + text("3") + Bytes{Enter};
+    append(s.codes, Bytes{Escape} + text("bench") + Bytes{Enter} + text("3") + Bytes{Enter});
     return s;
 }
 

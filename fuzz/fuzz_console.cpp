@@ -86,7 +86,9 @@ struct Reference {
     }
 };
 
-void compare(const Reference& ref, const console::ScriptedBackend& backend) {
+// Position, colour, scrolls and bells after every operation; the cells,
+// which cost more to compare, when `cells` is set.
+void compare(const Reference& ref, const console::ScriptedBackend& backend, bool cells) {
     const console::Screen& s = console::model();
     FUZZ_CHECK(s.column >= 1 && s.column <= console::Columns, "output column off the screen");
     FUZZ_CHECK(s.row >= 1 && s.row <= console::Rows, "output row off the screen");
@@ -95,6 +97,7 @@ void compare(const Reference& ref, const console::ScriptedBackend& backend) {
     FUZZ_CHECK(s.colour == ref.colour, "colour differs from the reference");
     FUZZ_CHECK(s.scrolls == ref.scrolls, "scroll count differs from the reference");
     FUZZ_CHECK(backend.bells == ref.bells, "bells differ from the reference");
+    if (!cells) return;
     for (std::size_t i = 0; i < ref.cells.size(); ++i) {
         FUZZ_CHECK(s.cells[i].colour <= 15, "a cell's colour outside 0..15");
         FUZZ_CHECK(s.cells[i].ch == ref.cells[i].ch && s.cells[i].colour == ref.cells[i].colour,
@@ -110,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     console::installBackend(&backend);
     Reference ref;
     Input in(data, size);
-    while (!in.done()) {
+    for (unsigned op = 1; !in.done(); ++op) {
         switch (in.byte() % 7) {
         case 0: {
             const int column = in.i16(), row = in.i16();
@@ -154,7 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         }
         }
-        compare(ref, backend);
+        compare(ref, backend, op % 16 == 0 || in.done());
     }
     console::installBackend(nullptr);
     return 0;

@@ -290,6 +290,37 @@ TEST_F(SaveLevel, MissingDirectoryEndsWith3) {
     EXPECT_EQ(run.backend.keysLeft(), 2u) << "the count is never asked for";
 }
 
+TEST_F(SaveLevel, MenuLoadReadsFilesAsTheFormatDoes) {
+    // The same files through menu choice 2: the loaded grid is the decoded
+    // one, also where bytes are missing or stand for no kind.
+    Bytes pattern(maze::CellCount);
+    for (std::size_t i = 0; i < pattern.size(); ++i) pattern[i] = static_cast<std::uint8_t>(1 + (i * 3 + i / 19) % 5);
+    Bytes patternLonger = levelBytes(pattern);
+    patternLonger.insert(patternLonger.end(), {9, 1, 1, 1});
+    const struct {
+        const char* name;
+        Bytes file;
+        std::uint8_t firstCell, lastCell;
+    } cases[] = {
+        {"leading invalid bytes", levelBytes({0, 6, 0x1A, 4, 0, 5}), maze::Empty, maze::Goal},
+        {"short file", levelBytes({3, 1, ' '}), maze::Player, maze::Wall},
+        {"empty file", {}, maze::Empty, maze::Empty},
+        {"kind codes in the magic", levelBytes({0}, std::string("\x03\x03\x03\x03\x03\x03\x03\x03")), maze::Empty,
+         maze::Empty},
+        {"exactly 1490 bytes", levelBytes(pattern), pattern.front(), pattern.back()},
+        {"longer file", patternLonger, pattern.front(), pattern.back()},
+    };
+    for (const auto& c : cases) {
+        writeFile("in.mnd", c.file);
+        JobRun r;
+        runScript(r, loadMaze("in"));
+        ASSERT_TRUE(r.exhausted) << c.name << ": exit " << r.outcome.exitCode;
+        EXPECT_EQ(maze::MazeGrid.cells, maze::decodeLevel(c.file).cells) << c.name;
+        EXPECT_EQ(maze::MazeGrid.at(2, 3), c.firstCell) << c.name;
+        EXPECT_EQ(maze::MazeGrid.at(79, 21), c.lastCell) << c.name;
+    }
+}
+
 TEST_F(SaveLevel, DrawnMazeSavedAndLoadedBack) {
     using namespace maze;
     // Walls down column 2 from row 4 to 6, the player at (10, 8), obstacles

@@ -310,6 +310,11 @@ TEST(PictureShipped, FilesAreWhatTheGeneratorsWrite) {
     EXPECT_EQ(readFile(DataDir / "PROBKI" / "wzor2.bmp"), pictureOf(example::exampleMaze()));
 }
 
+TEST(PictureShipped, ExampleLevelHoldsTheExampleMaze) {
+    EXPECT_EQ(readFile(DataDir / "wzor2.mnd"),
+              maze::encodeLevel(example::exampleMaze(), example::ExampleObstacleCount));
+}
+
 TEST(PictureShipped, TemplateAndExampleAreWellFormed) {
     const Bytes t = readFile(DataDir / "planszow.dat");
     expectWellFormedTemplate(t);

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <algorithm>
 #include <random>
+#include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/cp437.h"
 #include "console/render.h"
@@ -377,7 +380,9 @@ TEST(Cp437, EveryByteIsOneGlyphAndOnlyBlanksShare) {
         ASSERT_EQ(s.size(), want) << b;
         for (std::size_t k = 1; k < s.size(); ++k) EXPECT_EQ(static_cast<unsigned char>(s[k]) & 0xC0, 0x80) << b;
         char32_t cp = firstCodePoint(s);
-        if (b >= 32 && b < 127) EXPECT_EQ(cp, char32_t(b));
+        if (b >= 32 && b < 127) {
+            EXPECT_EQ(cp, char32_t(b));
+        }
         if (isBlank(static_cast<std::uint8_t>(b))) {
             EXPECT_EQ(cp, U' ') << b;
         } else {
@@ -517,20 +522,15 @@ TEST_P(RenderBothTerminals, TypingAtTheCursorSendsJustTheText) {
     Screen s;
     s.column = 10;
     s.row = 4;
-    s.colour = 14;
     rig.show(s);
-    s.at(10, 4) = {'h', 14};
-    rig.show(s);   // first one carries the colour
-    for (char ch : std::string("ello")) {
-        s.at(++s.column, 4) = {static_cast<std::uint8_t>(ch), 14};
-        ++s.column;
-        --s.column;
+    for (char ch : std::string("hello")) {
+        s.at(s.column, 4) = {static_cast<std::uint8_t>(ch), 14};
+        ++s.column;   // the output position moves on with each letter
+        std::string bytes = rig.show(s);
+        EXPECT_TRUE(shows(rig.term, s));
+        if (ch == 'h') continue;   // the first letter carries the colour
+        EXPECT_EQ(bytes, std::string(1, ch));
     }
-    // Output position moves on with each letter.
-    Screen t = s;
-    t.column = 15;
-    EXPECT_EQ(rig.show(t), "ello");
-    EXPECT_TRUE(shows(rig.term, t));
 }
 
 // The cheapest way to the next changed cell, from (11,5) after drawing (10,5).
@@ -548,7 +548,7 @@ TEST(RenderMoves, CheapestForm) {
         {3, 5, "\r  y"},             // return, then re-send two blanks
         {40, 5, "\x1b[40Gy"},        // column on this row
         {11, 6, "\ny"},              // line feed keeps the column
-        {1, 7, "\r\n\ny"},
+        {1, 7, "\n\n\ry"},
         {11, 20, "\x1b[20;11Hy"},    // far below: absolute
         {11, 2, "\x1b[2;11Hy"},      // above: absolute
         {1, 1, "\x1b[Hy"},
@@ -578,7 +578,7 @@ TEST(RenderMoves, ColumnIsNotTrustedAfterTheLastColumn) {
     s.at(80, 3) = {'z', 7};
     rig.show(s);
     s.at(2, 4) = {'w', 7};
-    EXPECT_EQ(rig.show(s), "\n\x1b[2Gw");
+    EXPECT_EQ(rig.show(s), "\n\r w");   // the blank at column 1 re-sent
     EXPECT_TRUE(shows(rig.term, s));
 }
 
@@ -643,8 +643,8 @@ TEST(RenderBell, OneByteForEachBell) {
     rig.show(s);
     rig.renderer.bell();
     rig.renderer.bell();
-    EXPECT_EQ(rig.renderer.frame(s), "\a\a");
-    EXPECT_EQ(rig.renderer.frame(s), "");
+    EXPECT_EQ(rig.show(s), "\a\a");
+    EXPECT_EQ(rig.show(s), "");
     rig.renderer.bell();
     s.at(3, 3) = {'b', 4};
     std::string bytes = rig.show(s);

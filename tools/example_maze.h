@@ -16,6 +16,7 @@ namespace example {
 
 constexpr std::uint32_t Seed = 1998;
 constexpr int ObstaclesOnPath = 3;
+constexpr std::uint8_t ExampleObstacleCount = 2;   // obstacles the example level lets the player eat
 
 // Maze coordinates x = 0..77, y = 0..18 are cell (2 + x, 3 + y).  Rooms
 // stand on odd x and odd y; everything else starts as wall.
