@@ -1,0 +1,123 @@
+// The picture jobs of the built program in a real terminal (tmux, 80 x 25),
+// in a folder set up like the one `make run` uses.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "maze/grid.h"
+#include "maze/level_format.h"
+#include "picture/picture_format.h"
+#include "support.h"
+#include "tmux_session.h"
+
+using namespace testing_support;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string Program = PLANSZOWNIK_BINARY;
+const fs::path DataDir = PLANSZOWNIK_DATA;
+
+Bytes pictureOf(const maze::Grid& g) {
+    Bytes bytes = picture::pictureTemplate();
+    Bytes rows = picture::encodePixelRows(g);
+    bytes.insert(bytes.end(), rows.begin(), rows.end());
+    return bytes;
+}
+
+// A maze with every kind in it and a shape that shows if rows or columns
+// were swapped.
+maze::Grid sampleMaze() {
+    maze::Grid g{};
+    g.cells.fill(maze::Empty);
+    for (int c = maze::FirstColumn; c <= maze::LastColumn; ++c) g.at(c, 3) = maze::Wall;
+    for (int r = 3; r <= 21; r += 2) g.at(40, r) = maze::Wall;
+    g.at(2, 21) = maze::Player;
+    g.at(79, 21) = maze::Goal;
+    g.at(10, 10) = g.at(11, 10) = maze::Obstacle;
+    return g;
+}
+
+class PictureEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::copy_file(DataDir / "planszow.dat", dir.path() / "planszow.dat");
+        fs::create_directory(dir.path() / "PROBKI");
+        fs::copy_file(DataDir / "PROBKI" / "wzor2.bmp", dir.path() / "PROBKI" / "wzor2.bmp");
+    }
+    void toMenu(TmuxSession& t) {
+        ASSERT_TRUE(t.waitFor("Nacisnij"));
+        t.keys("Enter");
+        ASSERT_TRUE(t.waitFor("M E N U:"));
+    }
+    ScratchDir dir;
+};
+
+TEST_F(PictureEndToEnd, EscOnTheHelpScreenEndsWithTheHelpShown) {
+    TmuxSession t(dir.path(), Program);
+    toMenu(t);
+    t.literal("3");
+    ASSERT_TRUE(t.waitFor("nacisnij dowolny klawisz"));
+    t.keys("Escape");
+    EXPECT_EQ(t.waitExit(), 0);
+    std::string s = t.screen();
+    EXPECT_NE(s.find("plik BMP ktory jest w katalogu PROBKI i nazywa sie wzor2.bmp"), std::string::npos) << s;
+    EXPECT_NE(s.find("M E N U:"), std::string::npos) << s;
+    EXPECT_EQ(t.out("display-message -t e2e -p '#{cursor_flag} #{wrap_flag}'"), "1 1\n");
+    EXPECT_TRUE(t.terminalRestored());
+    EXPECT_EQ(fs::directory_iterator(dir.path() / "PROBKI")->path().filename(), "wzor2.bmp");
+}
+
+TEST_F(PictureEndToEnd, PictureImportedEditedAndSavedAsALevel) {
+    writeFile(dir.path() / "rysunek.bmp", pictureOf(sampleMaze()));
+    TmuxSession t(dir.path(), Program);
+    toMenu(t);
+    t.literal("3");
+    ASSERT_TRUE(t.waitFor("nacisnij dowolny klawisz"));
+    t.keys("Right");   // an extended key goes on like any other
+    ASSERT_TRUE(t.waitFor("Podaj nazwe pliku BMP (z rozszerzeniem) >>"));
+    t.literal("rysunek.bmp");
+    t.keys("Enter");
+    ASSERT_TRUE(t.waitFor("Zmiana obiektu"));
+    // The imported maze is on the screen: the top row is all wall.
+    std::string s = t.screen();
+    EXPECT_NE(s.find(std::string("\u2588") + "K"), std::string::npos) << s;
+    t.keys("Down");
+    t.literal("4");
+    t.keys("Enter");   // an obstacle at (2, 4)
+    ASSERT_TRUE(t.waitFor("[01x02]"));
+    t.keys("Escape");
+    ASSERT_TRUE(t.waitFor("Pod jaka nazwa zachowac labirynt"));
+    t.literal("zobrazka");
+    t.keys("Enter");
+    ASSERT_TRUE(t.waitFor("?? >>"));
+    t.literal("$0A");
+    t.keys("Enter");
+    ASSERT_EQ(t.waitExit(), 0);
+    maze::Grid want = sampleMaze();
+    want.at(2, 4) = maze::Obstacle;
+    EXPECT_EQ(readFile(dir.path() / "zobrazka.mnd"), maze::encodeLevel(want, 10));
+    EXPECT_TRUE(t.terminalRestored());
+}
+
+TEST_F(PictureEndToEnd, LevelExportedAsAPictureByteForByte) {
+    writeFile(dir.path() / "poziom.mnd", maze::encodeLevel(sampleMaze(), 4));
+    TmuxSession t(dir.path(), Program);
+    toMenu(t);
+    t.literal("4");
+    ASSERT_TRUE(t.waitFor("Podaj nazwe pliku MND >>"));
+    t.literal("poziom.mnd");
+    t.keys("Enter");
+    ASSERT_TRUE(t.waitFor("Podaj nazwe pliku BMP >>"));
+    t.literal("poziom.bmp");
+    t.keys("Enter");
+    ASSERT_EQ(t.waitExit(), 0);
+    EXPECT_EQ(readFile(dir.path() / "poziom.bmp"), pictureOf(sampleMaze()));
+    // Both prompts and the typed names stay below the menu.
+    std::string s = t.screen();
+    EXPECT_NE(s.find("Podaj nazwe pliku MND >>poziom.mnd"), std::string::npos) << s;
+    EXPECT_NE(s.find("Podaj nazwe pliku BMP >>poziom.bmp"), std::string::npos) << s;
+    EXPECT_TRUE(t.terminalRestored());
+}
+
+}  // namespace
