@@ -33,7 +33,7 @@ TEST_F(EndToEnd, QuitFromTheMenuLeavesTheMenuAndExitsZero) {
     TmuxSession t(dir.path(), Program);
     ASSERT_TRUE(t.waitFor("Nacisnij dowolny klawisz ..."));
     EXPECT_NE(t.screen().find("Planszownik v 1.0"), std::string::npos);
-    t.keys("Space");
+    t.keys("Space");   // any key leaves the title screen
     ASSERT_TRUE(t.waitFor("M E N U:"));
     t.literal("0");
     EXPECT_EQ(t.waitExit(), 0);
@@ -60,9 +60,7 @@ TEST_F(EndToEnd, MenuColoursReachTheTerminal) {
 // obstacle further on, and saves as "plansza".
 TEST_F(EndToEnd, NewMazeDrawnAndSavedByteForByte) {
     TmuxSession t(dir.path(), Program);
-    ASSERT_TRUE(t.waitFor("Nacisnij"));
-    t.keys("Enter");
-    ASSERT_TRUE(t.waitFor("M E N U:"));
+    ASSERT_TRUE(t.toMenu());
     t.literal("1");
     ASSERT_TRUE(t.waitFor("Zmiana obiektu"));
     t.keys("Right");
@@ -77,13 +75,7 @@ TEST_F(EndToEnd, NewMazeDrawnAndSavedByteForByte) {
     t.literal("4");
     t.keys("Enter");            // obstacle at (5, 5)
     ASSERT_TRUE(t.waitFor("[04x03]"));
-    t.keys("Escape");
-    ASSERT_TRUE(t.waitFor("Pod jaka nazwa zachowac labirynt"));
-    t.literal("plansza");
-    t.keys("Enter");
-    ASSERT_TRUE(t.waitFor("Ile przeszkod mozna zjesc ?? >>"));
-    t.literal("7");
-    t.keys("Enter");
+    ASSERT_TRUE(t.saveAs("plansza", "7"));
     ASSERT_EQ(t.waitExit(), 0);
 
     maze::Grid expected{};
@@ -102,9 +94,7 @@ TEST_F(EndToEnd, LevelLoadedEditedAndSavedBack) {
     grid.cells.fill(maze::Wall);
     writeFile(dir.path() / "stara.mnd", maze::encodeLevel(grid, 3));
     TmuxSession t(dir.path(), Program);
-    ASSERT_TRUE(t.waitFor("Nacisnij"));
-    t.keys("Enter");
-    ASSERT_TRUE(t.waitFor("M E N U:"));
+    ASSERT_TRUE(t.toMenu());
     t.literal("2");
     ASSERT_TRUE(t.waitFor("max 8 znakow) >>"));
     t.literal("stara");
@@ -114,11 +104,8 @@ TEST_F(EndToEnd, LevelLoadedEditedAndSavedBack) {
     t.literal("2");
     t.keys("Enter");            // empty at (2, 4)
     ASSERT_TRUE(t.waitFor("[01x02]"));
-    t.keys("Escape");
-    ASSERT_TRUE(t.waitFor("Ile przeszkod mozna zjesc ?? >>"));
+    ASSERT_TRUE(t.saveAs("", "-300"));
     EXPECT_EQ(t.screen().find("Pod jaka nazwa"), std::string::npos) << "a loaded level needs no name";
-    t.literal("-300");
-    t.keys("Enter");
     ASSERT_EQ(t.waitExit(), 0);
     grid.at(2, 4) = maze::Empty;
     EXPECT_EQ(readFile(dir.path() / "stara.mnd"), maze::encodeLevel(grid, 255));
@@ -127,9 +114,7 @@ TEST_F(EndToEnd, LevelLoadedEditedAndSavedBack) {
 
 TEST_F(EndToEnd, MissingLevelGivesTheReportAndExitCode2) {
     TmuxSession t(dir.path(), Program);
-    ASSERT_TRUE(t.waitFor("Nacisnij"));
-    t.keys("Enter");
-    ASSERT_TRUE(t.waitFor("M E N U:"));
+    ASSERT_TRUE(t.toMenu());
     t.literal("2");
     ASSERT_TRUE(t.waitFor(">>"));
     t.literal("brak");
@@ -150,29 +135,19 @@ TEST_F(EndToEnd, ArrowsWorkInBothCursorKeyModes) {
         SCOPED_TRACE(mode);
         ScratchDir d;
         TmuxSession t(d.path(), Program, mode);
-        ASSERT_TRUE(t.waitFor("Nacisnij"));
-        t.keys("Enter");
-        ASSERT_TRUE(t.waitFor("M E N U:"));
+        ASSERT_TRUE(t.toMenu());
         t.literal("1");
         ASSERT_TRUE(t.waitFor("[01x01]"));
         t.keys("Right Right Down");
         ASSERT_TRUE(t.waitFor("[03x02]"));
         t.keys("Left Up");
         ASSERT_TRUE(t.waitFor("[02x01]"));
-        t.keys("Escape");
-        ASSERT_TRUE(t.waitFor(">>"));
-        t.literal("x");
-        t.keys("Enter");
-        ASSERT_TRUE(t.waitFor("?? >>"));
-        t.literal("0");
-        t.keys("Enter");
+        ASSERT_TRUE(t.saveAs("x", "0"));
         EXPECT_EQ(t.waitExit(), 0);
     }
     // Both codes of SS3 arrows, sent as raw bytes.
     TmuxSession t(dir.path(), Program);
-    ASSERT_TRUE(t.waitFor("Nacisnij"));
-    t.keys("Enter");
-    ASSERT_TRUE(t.waitFor("M E N U:"));
+    ASSERT_TRUE(t.toMenu());
     t.literal("1");
     ASSERT_TRUE(t.waitFor("[01x01]"));
     t.hex("1b 4f 43 1b 4f 42");

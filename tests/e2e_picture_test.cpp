@@ -45,17 +45,12 @@ protected:
         fs::create_directory(dir.path() / "PROBKI");
         fs::copy_file(DataDir / "PROBKI" / "wzor2.bmp", dir.path() / "PROBKI" / "wzor2.bmp");
     }
-    void toMenu(TmuxSession& t) {
-        ASSERT_TRUE(t.waitFor("Nacisnij"));
-        t.keys("Enter");
-        ASSERT_TRUE(t.waitFor("M E N U:"));
-    }
     ScratchDir dir;
 };
 
 TEST_F(PictureEndToEnd, EscOnTheHelpScreenEndsWithTheHelpShown) {
     TmuxSession t(dir.path(), Program);
-    toMenu(t);
+    ASSERT_TRUE(t.toMenu());
     t.literal("3");
     ASSERT_TRUE(t.waitFor("nacisnij dowolny klawisz"));
     t.keys("Escape");
@@ -71,7 +66,7 @@ TEST_F(PictureEndToEnd, EscOnTheHelpScreenEndsWithTheHelpShown) {
 TEST_F(PictureEndToEnd, PictureImportedEditedAndSavedAsALevel) {
     writeFile(dir.path() / "rysunek.bmp", pictureOf(sampleMaze()));
     TmuxSession t(dir.path(), Program);
-    toMenu(t);
+    ASSERT_TRUE(t.toMenu());
     t.literal("3");
     ASSERT_TRUE(t.waitFor("nacisnij dowolny klawisz"));
     t.keys("Right");   // an extended key goes on like any other
@@ -86,13 +81,7 @@ TEST_F(PictureEndToEnd, PictureImportedEditedAndSavedAsALevel) {
     t.literal("4");
     t.keys("Enter");   // an obstacle at (2, 4)
     ASSERT_TRUE(t.waitFor("[01x02]"));
-    t.keys("Escape");
-    ASSERT_TRUE(t.waitFor("Pod jaka nazwa zachowac labirynt"));
-    t.literal("zobrazka");
-    t.keys("Enter");
-    ASSERT_TRUE(t.waitFor("?? >>"));
-    t.literal("$0A");
-    t.keys("Enter");
+    ASSERT_TRUE(t.saveAs("zobrazka", "$0A"));
     ASSERT_EQ(t.waitExit(), 0);
     maze::Grid want = sampleMaze();
     want.at(2, 4) = maze::Obstacle;
@@ -103,7 +92,7 @@ TEST_F(PictureEndToEnd, PictureImportedEditedAndSavedAsALevel) {
 TEST_F(PictureEndToEnd, LevelExportedAsAPictureByteForByte) {
     writeFile(dir.path() / "poziom.mnd", maze::encodeLevel(sampleMaze(), 4));
     TmuxSession t(dir.path(), Program);
-    toMenu(t);
+    ASSERT_TRUE(t.toMenu());
     t.literal("4");
     ASSERT_TRUE(t.waitFor("Podaj nazwe pliku MND >>"));
     t.literal("poziom.mnd");

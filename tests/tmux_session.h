@@ -101,6 +101,31 @@ public:
         return -1;
     }
 
+    // From the title screen to the main menu.
+    ::testing::AssertionResult toMenu() const {
+        auto title = waitFor("Nacisnij dowolny klawisz ...");
+        if (!title) return title;
+        keys("Enter");
+        return waitFor("M E N U:");
+    }
+
+    // Leave the editor with ESC and answer the save dialogue: the name
+    // (empty when the maze has one already) and the obstacle count.
+    ::testing::AssertionResult saveAs(const std::string& name, const std::string& count) const {
+        keys("Escape");
+        if (!name.empty()) {
+            auto asked = waitFor("Pod jaka nazwa zachowac labirynt");
+            if (!asked) return asked;
+            literal(name);
+            keys("Enter");
+        }
+        auto counted = waitFor("Ile przeszkod mozna zjesc ?? >>");
+        if (!counted) return counted;
+        literal(count);
+        keys("Enter");
+        return ::testing::AssertionSuccess();
+    }
+
     // The terminal's modes after the program are those it had before.
     ::testing::AssertionResult terminalRestored() const {
         std::string before = slurp(dir_ / "stty.before"), after = slurp(dir_ / "stty.after");
