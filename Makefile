@@ -43,11 +43,12 @@ clean:
 	rm -rf $(BUILD)
 
 # ---- Sanitizer and fuzz builds ----------------------------------------------
-# test-asan: the in-process tests under ASan + UBSan in their own build
-# folder.  The tmux end-to-end tests are left out (ASAN_FILTER): under the
-# sanitizers they are slow and they test the terminal, not memory safety.
+# test-asan: the whole test suite under ASan + UBSan in its own build
+# folder; the program the tmux end-to-end tests start is the sanitized one
+# too.  ASAN_FILTER picks tests, e.g. ASAN_FILTER='-EndToEnd*' leaves the
+# tmux tests out.
 ASAN_BUILD  ?= build-asan
-ASAN_FILTER ?= -EndToEnd*:Pty*
+ASAN_FILTER ?= *
 
 $(ASAN_BUILD)/CMakeCache.txt:
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLANSZOWNIK_SANITIZE=ON
@@ -73,15 +74,19 @@ fuzz-build: $(FUZZ_BUILD)/CMakeCache.txt
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(FUZZ_TARGETS)
 
 fuzz: fuzz-build
-	@mkdir -p $(FUZZ_BUILD)/artifacts
-	@for t in $(FUZZ_TARGETS); do \
+	@mkdir -p $(FUZZ_BUILD)/artifacts; failed=""; \
+	for t in $(FUZZ_TARGETS); do \
 	  rm -rf $(FUZZ_BUILD)/corpus/$$t && mkdir -p $(FUZZ_BUILD)/corpus/$$t && \
 	  cp fuzz/corpus/$$t/* $(FUZZ_BUILD)/corpus/$$t/ && \
-	  echo "== $$t: $(FUZZ_SECONDS) s" && \
-	  $(FUZZ_BUILD)/$$t -max_total_time=$(FUZZ_SECONDS) -max_len=$(FUZZ_MAX_LEN) -timeout=25 \
-	    -print_final_stats=1 -artifact_prefix=$(FUZZ_BUILD)/artifacts/$$t- \
-	    $(FUZZ_BUILD)/corpus/$$t > $(FUZZ_BUILD)/$$t.log 2>&1; \
-	  rc=$$?; grep -E '^stat::number_of_executed_units|^Done' $(FUZZ_BUILD)/$$t.log; \
-	  if [ $$rc -ne 0 ]; then tail -n 40 $(FUZZ_BUILD)/$$t.log; \
-	    echo "$$t failed (log: $(FUZZ_BUILD)/$$t.log)"; exit 1; fi; \
-	done
+	  echo "== $$t: $(FUZZ_SECONDS) s"; \
+	  if $(FUZZ_BUILD)/$$t -max_total_time=$(FUZZ_SECONDS) -max_len=$(FUZZ_MAX_LEN) -timeout=25 \
+	       -print_final_stats=1 -artifact_prefix=$(FUZZ_BUILD)/artifacts/$$t- \
+	       $(FUZZ_BUILD)/corpus/$$t > $(FUZZ_BUILD)/$$t.log 2>&1; then \
+	    grep -E '^Done' $(FUZZ_BUILD)/$$t.log; \
+	  else \
+	    grep -E -A3 'invariant broken|ERROR:|SUMMARY' $(FUZZ_BUILD)/$$t.log | head -n 30; \
+	    grep -E 'Test unit written to' $(FUZZ_BUILD)/$$t.log; \
+	    echo "$$t FAILED (log: $(FUZZ_BUILD)/$$t.log)"; failed="$$failed $$t"; \
+	  fi; \
+	done; \
+	if [ -n "$$failed" ]; then echo "fuzz targets failed:$$failed"; exit 1; fi

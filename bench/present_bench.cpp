@@ -19,7 +19,7 @@ namespace {
 using namespace bench;
 
 constexpr int SingleKeyBudget = 96;   // bytes any one key update may take
-constexpr int CpuTries = 5;           // CPU per key: best of this many runs
+constexpr int CpuTries = 9;           // CPU per key: best of this many runs
 
 struct Stat {
     double mean = 0;
@@ -127,8 +127,8 @@ int main() {
                     ratio(r.ours.mean, r.floor.mean));
 
     // Flatness: the same walk, short and long, ours alone.
-    double shortUs = oursMicros(arrowWalk(500), 5);
-    double longUs = oursMicros(arrowWalk(50000), 2);
+    double shortUs = oursMicros(arrowWalk(500), 9);
+    double longUs = oursMicros(arrowWalk(50000), 3);
     std::printf("\nFlatness (ours CPU per arrow key, best of runs): 500 keys %.2f us, 50000 keys %.2f us, ratio %.2f\n",
                 shortUs, longUs, ratio(longUs, shortUs));
 

@@ -141,7 +141,7 @@ int main(int argc, char** argv) {
         std::ifstream in(report);
         for (std::string line; std::getline(in, line);)
             if (line.find("Maximum resident set size") != std::string::npos) {
-                std::printf("Peak memory (%s -v):%s\n", GnuTime, line.substr(line.find(':') + 1).c_str());
+                std::printf("Peak memory (%s -v):%s kB\n", GnuTime, line.substr(line.find(':') + 1).c_str());
                 gnuRss = std::atol(line.substr(line.find(':') + 1).c_str());
             }
         std::remove(report);

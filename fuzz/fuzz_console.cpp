@@ -29,8 +29,15 @@ public:
     Input(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
     bool done() const { return at_ >= size_; }
     std::uint8_t byte() { return at_ < size_ ? data_[at_++] : 0; }
-    std::int16_t i16() { return static_cast<std::int16_t>(byte() | byte() << 8); }
-    std::int32_t i32() { return static_cast<std::int32_t>(static_cast<std::uint32_t>(i16() & 0xFFFF) | static_cast<std::uint32_t>(i16()) << 16); }
+    // Little-endian operands.
+    std::int16_t i16() {
+        const unsigned low = byte();
+        return static_cast<std::int16_t>(low | static_cast<unsigned>(byte()) << 8);
+    }
+    std::int32_t i32() {
+        const std::uint32_t low = static_cast<std::uint16_t>(i16());
+        return static_cast<std::int32_t>(low | static_cast<std::uint32_t>(static_cast<std::uint16_t>(i16())) << 16);
+    }
     std::string_view bytes(std::size_t n) {
         n = n < size_ - at_ ? n : size_ - at_;
         std::string_view s(reinterpret_cast<const char*>(data_ + at_), n);

@@ -72,8 +72,8 @@ bool standsFor(std::uint8_t code, std::uint8_t input) {
 //  ESC x          Alt+x (x neither an introducer nor ESC); ESC ESC: Alt for
 //                 what the second ESC starts.
 //  ESC [ ...      CSI: bytes 0x20..0x7E up to a final byte 0x40..0x7E, or
-//                 up to '$' after digits only (rxvt) while the sequence is
-//                 still stored (at most 64 bytes, ESC included);
+//                 up to '$' after digits only (rxvt), however many digits:
+//                 a sequence too long to store is still read to its end;
 //  ESC [ [ x      the console's function keys: x a final byte;
 //  ESC [ M a b c  a mouse report: three bytes of any value;
 //  ESC O ...      SS3: digits and ';', then any byte 0x20..0x7E ends it;
@@ -105,7 +105,7 @@ public:
                 [[fallthrough]];
             case Csi:
                 if (!sequenceByte(byte)) break;  // read afresh
-                if (finalByte(byte) || (byte == '$' && digitsOnly_ && length_ > 2 && length_ <= 64)) {
+                if (finalByte(byte) || (byte == '$' && digitsOnly_ && length_ > 2)) {
                     state_ = Ground;
                     return false;
                 }

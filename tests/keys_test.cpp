@@ -355,11 +355,16 @@ TEST(KeyDecoder, OverlongGarbageIsDroppedAndBounded) {
         {esc("O") + std::string(200, '5') + "P", {}},
         {esc("]0;") + std::string(100000, 'a') + "\x07", {}},
         {esc("P") + std::string(100000, 'b') + esc("\\"), {}},
+        // The rxvt '$' ends an overlong digit run too; what follows is keys.
+        {esc("[") + std::string(63, '1') + "$12", {'1', '2'}},
+        {esc("[") + std::string(500, '7') + "$", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes.size());
         KeyDecoder d;
-        EXPECT_EQ(decodeWhole(c.bytes + "x", d), Codes{'x'});
+        Codes want = c.codes;
+        want.push_back('x');
+        EXPECT_EQ(decodeWhole(c.bytes + "x", d), want);
         EXPECT_FALSE(d.pending());
     }
     // Within the limit the same padded key still decodes.

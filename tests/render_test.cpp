@@ -190,6 +190,11 @@ private:
                 else erase(start, start + Columns);
                 break;
             }
+            case 'X': {   // erase n characters from the cursor on, cursor stays
+                int start = (row - 1) * Columns + col - 1;
+                erase(start, std::min(start + arg(0, 1), row * Columns));
+                break;
+            }
             case 'm': sgr(p); break;
             default: errors += std::string("CSI ") + final + "; ";
         }

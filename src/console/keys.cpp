@@ -78,7 +78,7 @@ constexpr std::uint8_t kScan[KeyCount][4] = {
 };
 
 // Modifier bits as the terminal counts them: the xterm parameter minus one.
-constexpr unsigned ShiftBit = 1, AltBit = 2, CtrlBit = 4;
+[[maybe_unused]] constexpr unsigned ShiftBit = 1, AltBit = 2, CtrlBit = 4;
 
 // Column for each combination of shift(1) alt(2) ctrl(4) meta(8).
 constexpr Column kModifierColumn[16] = {
@@ -343,9 +343,11 @@ void KeyDecoder::reset() {
     state_ = State::Ground;
     altPrefix_ = false;
     overflow_ = false;
+    digitsOnly_ = true;
 }
 
 void KeyDecoder::append(std::uint8_t byte) {
+    if (state_ == State::Csi && !isDigit(byte)) digitsOnly_ = false;
     if (buffer_.size() < MaxSequence) buffer_.push_back(byte);
     else overflow_ = true;
 }
@@ -433,9 +435,9 @@ void KeyDecoder::stepCsi(std::uint8_t byte, std::vector<std::uint8_t>& out) {
     }
     state_ = State::Csi;
     // rxvt ends "ESC [ <digits> $" with '$', which is otherwise an
-    // intermediate byte.
-    const bool digitsOnly = buffer_.size() > 2 && !overflow_ &&
-                            std::all_of(buffer_.begin() + 2, buffer_.end(), isDigit);
+    // intermediate byte; where the sequence ends does not depend on how much
+    // of it was stored.
+    const bool digitsOnly = buffer_.size() > 2 && digitsOnly_;
     if (!isFinalByte(byte) && !(byte == '$' && digitsOnly)) return append(byte);
     auto key = decodeCsi(std::span(buffer_).subspan(2), byte);
     if (!key || overflow_) return swallow(out);

@@ -53,6 +53,7 @@ private:
     State state_ = State::Ground;
     bool altPrefix_ = false;  // an ESC came before this sequence's own ESC
     bool overflow_ = false;   // sequence outgrew the buffer: drop it at its end
+    bool digitsOnly_ = true;  // a CSI's parameters so far are all digits (stored or not)
 };
 
 }  // namespace console

@@ -31,6 +31,9 @@ constexpr const char* LinuxDefaultCursor = "\x1b[?0c";
 constexpr const char* Restore = "\x1b[0m\x1b[?7h";     // attributes reset, autowrap on
 constexpr const char* EraseLine = "\x1b[K";            // cursor to end of row
 constexpr const char* EraseBelow = "\x1b[J";           // cursor to end of screen
+// A run of blanks over at least this many shown ink cells is erased with ECH
+// (ESC [ n X: n characters from the cursor, which stays) instead of spaces.
+constexpr int MinEraseRun = 5;
 
 // A blank cell shows only the black background: its colour does not matter.
 bool isBlank(std::uint8_t ch) { return ch == ' ' || ch == 0 || ch == 255; }
@@ -167,6 +170,17 @@ void Renderer::drawCells(std::string& out, const Screen& screen) {
                     out += EraseLine;
                     std::copy(want + i, want + base + Columns, have + i);
                     break;
+                }
+                // A run of blanks inside the row (the code view closing, a
+                // line erased): one erase-characters for the whole run.
+                int run = 1, inked = 1;
+                while (col + run <= Columns && isBlank(want[i + run].ch)) inked += !isBlank(have[i + run++].ch);
+                if (inked >= MinEraseRun) {
+                    moveTo(out, col, row);
+                    appendCsi(out, run, 'X');
+                    std::copy(want + i, want + i + run, have + i);
+                    col += run - 1;
+                    continue;
                 }
             }
             draw(out, w, col, row);
