@@ -19,6 +19,9 @@ namespace console {
 namespace {
 TerminalBackend* theTerminal = nullptr;
 void (*hangupHandler)() = nullptr;
+// Set while a stop request has given the terminal back, until the program
+// takes it again: the terminal is then paused, not lost.
+volatile sig_atomic_t stopRequested = 0;
 
 // Signals that ask for a repaint (window size, continue after a stop)
 // arrive through a pipe, so the key wait wakes up for them.
@@ -52,13 +55,28 @@ void endByCrash(int sig) {
 // continue (SIGCONT then repaints through the pipe).
 void stopBySignal(int) {
     int saved = errno;
+    stopRequested = 1;
     if (TerminalBackend* t = theTerminal) t->restoreFromSignal();
     ::signal(SIGTSTP, SIG_DFL);
+    // SIGTSTP is blocked while its own handler runs: unblock it, or the
+    // raise below only leaves it pending, the handler is put back before it
+    // is delivered, and handler and signal chase each other for ever.
+    sigset_t tstp;
+    sigemptyset(&tstp);
+    sigaddset(&tstp, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
     ::raise(SIGTSTP);
-    // Continued.
+    sigprocmask(SIG_BLOCK, &tstp, nullptr);
+    // Continued, or never stopped: the kernel drops a stop request to an
+    // orphaned process group (no parent in the session to continue it), and
+    // then no SIGCONT follows.  Either way the terminal is taken back and the
+    // screen repainted through the pipe; a real SIGCONT only repeats that.
+    noteSignal(SIGCONT);
+    // The handler back, with the flags the signal table gives it.
     struct sigaction sa{};
     sa.sa_handler = stopBySignal;
-    sigemptyset(&sa.sa_mask);
+    sigfillset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
     sigaction(SIGTSTP, &sa, nullptr);
     errno = saved;
 }
@@ -245,6 +263,7 @@ void TerminalBackend::resume() {
     if (!theTerminal) return;
     ::tcsetattr(fd_, TCSADRAIN, &raw_);
     active_ = true;
+    stopRequested = 0;
     send(renderer_.begin());
     renderer_.invalidate();
     checkSize();
@@ -288,7 +307,9 @@ void TerminalBackend::readInput(int timeoutMs) {
 
 std::uint8_t TerminalBackend::nextKeyCode() {
     while (keys_.empty()) {
-        if (!active_) terminalLost();
+        // Given back by a stop request: the continue in the signal pipe
+        // takes it again.  Otherwise an inactive terminal is a lost one.
+        if (!active_ && !stopRequested) terminalLost();
         readInput(decoder_.pending() ? EscapeTimeoutMs : -1);
     }
     std::uint8_t code = keys_.front();

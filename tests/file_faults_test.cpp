@@ -1,0 +1,288 @@
+// File faults met by whole program runs on the real file system: missing
+// files and directories, files and directories the user may not write,
+// directories typed as file names, a full device, a read that fails, and a
+// short file that is no failure.  Each run checks the report, the exit code
+// and the files left behind, byte for byte.
+//
+// The tests run as root here, where permission bits stop no write.  Those
+// rows run the program in a forked child that has dropped to the user
+// nobody (65534) over a scratch folder it owns; as another user they run
+// directly.  One more row makes a file immutable (FS_IOC_SETFLAGS, what
+// chattr +i does), which stops root too.
+#include <fcntl.h>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+#include <map>
+
+#include "job_helpers.h"
+#include "maze/grid.h"
+#include "maze/level_format.h"
+#include "support.h"
+
+using namespace testing_support;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uid_t Nobody = 65534;
+
+// What a run in a child process gave.
+struct ChildRun {
+    int exitCode = -1;
+    bool exhausted = false;
+    std::string report;
+    Bytes cells;   // the maze grid at the end
+};
+
+bool readAll(int fd, void* data, std::size_t size) {
+    auto* p = static_cast<char*>(data);
+    while (size > 0) {
+        ssize_t n = ::read(fd, p, size);
+        if (n <= 0) return false;
+        p += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+void writeAll(int fd, const void* data, std::size_t size) {
+    auto* p = static_cast<const char*>(data);
+    while (size > 0) {
+        ssize_t n = ::write(fd, p, size);
+        if (n <= 0) return;
+        p += n;
+        size -= static_cast<std::size_t>(n);
+    }
+}
+
+// Run the program on `keys` in a forked child (in the current folder), as
+// the user nobody when `asNobody` and we are root.
+ChildRun runInChild(const Bytes& keys, bool asNobody) {
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0) return {};
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(pipeFds[0]);
+        if (asNobody && ::geteuid() == 0) {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(Nobody) != 0 || ::setuid(Nobody) != 0) ::_exit(120);
+        }
+        testing_support::Run run;
+        runScript(run, keys);
+        int header[3] = {run.outcome.exitCode, run.exhausted ? 1 : 0, static_cast<int>(run.outcome.report.size())};
+        writeAll(pipeFds[1], header, sizeof header);
+        writeAll(pipeFds[1], run.outcome.report.data(), run.outcome.report.size());
+        writeAll(pipeFds[1], maze::MazeGrid.cells.data(), maze::MazeGrid.cells.size());
+        ::_exit(0);
+    }
+    ::close(pipeFds[1]);
+    ChildRun out;
+    int header[3];
+    if (readAll(pipeFds[0], header, sizeof header)) {
+        out.exitCode = header[0];
+        out.exhausted = header[1] != 0;
+        out.report.resize(static_cast<std::size_t>(header[2]));
+        readAll(pipeFds[0], out.report.data(), out.report.size());
+        out.cells.resize(maze::CellCount);
+        readAll(pipeFds[0], out.cells.data(), out.cells.size());
+    }
+    ::close(pipeFds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) out.exitCode = -1000 - status;
+    return out;
+}
+
+// Every regular file under `dir` with its bytes (directories as "<dir>").
+std::map<std::string, Bytes> snapshot(const fs::path& dir) {
+    std::map<std::string, Bytes> out;
+    for (auto& e : fs::recursive_directory_iterator(dir)) {
+        std::string name = fs::relative(e.path(), dir).string();
+        if (e.is_symlink()) out[name] = text("<link>");
+        else if (e.is_directory()) out[name] = text("<dir>");
+        else out[name] = readFile(e.path());
+    }
+    return out;
+}
+
+Bytes levelOf(std::uint8_t kind, std::uint8_t count) {
+    maze::Grid g{};
+    g.cells.fill(kind);
+    return maze::encodeLevel(g, count);
+}
+
+void copyTemplate(const fs::path& dir) {
+    fs::copy_file(fs::path(PLANSZOWNIK_DATA) / "planszow.dat", dir / "planszow.dat");
+}
+
+// Make `file` immutable (or not again); false where the file system or our
+// rights do not allow it.
+bool setImmutable(const fs::path& file, bool on) {
+    int fd = ::open(file.c_str(), O_RDONLY);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (ok) {
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return ok;
+}
+
+using namespace console::keys;
+
+struct FaultCase {
+    const char* name;
+    std::function<bool(const fs::path&)> setup;   // false: the row cannot run here
+    Bytes keys;
+    bool asNobody;
+    int code;                            // exit code and error number
+    std::map<std::string, std::size_t> created;   // files the run may leave, with their sizes
+    std::function<void(const fs::path&)> cleanup = nullptr;
+    bool loadsLevel = false;   // lvl.mnd (all walls) was loaded and (2,3) emptied before the fault
+};
+
+bool nothing(const fs::path&) { return true; }
+bool existingLevel(const fs::path& d) {
+    writeFile(d / "lvl.mnd", levelOf(maze::Wall, 4));
+    return true;
+}
+// A level the user may read but not write, in a folder the user owns.
+bool readOnlyLevel(const fs::path& d) {
+    existingLevel(d);
+    fs::permissions(d / "lvl.mnd", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    return ::geteuid() != 0 || ::chown(d.c_str(), Nobody, Nobody) == 0;
+}
+// A folder the user owns but may not write.
+bool readOnlyFolder(const fs::path& d) {
+    if (::geteuid() == 0 && ::chown(d.c_str(), Nobody, Nobody) != 0) return false;
+    fs::permissions(d, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                           fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    return true;
+}
+bool folderNamed(const fs::path& d, const char* name) {
+    fs::create_directory(d / name);
+    existingLevel(d);
+    copyTemplate(d);
+    return true;
+}
+
+const Bytes Esc{Escape};
+
+std::vector<FaultCase> faultCases() {
+    return {
+        {"MissingLevel", nothing, text(" 2brak\r"), false, 2, {}},
+        {"MissingDirectoryInLevelPath", nothing, text(" 2nie/ma\r"), false, 3, {}},
+        {"MissingDirectoryInSaveName", nothing, text(" 1\r") + Esc + text("nie/ma\r"), false, 3, {}},
+        {"ReadOnlyLevelSavedBack", readOnlyLevel, text(" 2lvl\r2\r") + Esc, true, 5, {}, nullptr, true},
+        {"ImmutableLevelSavedBack",
+         [](const fs::path& d) { return existingLevel(d) && setImmutable(d / "lvl.mnd", true); },
+         text(" 2lvl\r2\r") + Esc, false, 5, {},
+         [](const fs::path& d) { setImmutable(d / "lvl.mnd", false); }, true},
+        {"LevelNameIsADirectory", [](const fs::path& d) { return folderNamed(d, "kat.mnd"); }, text(" 2kat\r"), false,
+         5, {}},
+        {"SaveNameIsADirectory", [](const fs::path& d) { return folderNamed(d, "kat.mnd"); },
+         text(" 1\r") + Esc + text("kat\r"), false, 5, {}},
+        {"ImportPictureIsADirectory", [](const fs::path& d) { return folderNamed(d, "obrazy"); },
+         text(" 3x") + text("obrazy\r"), false, 5, {}},
+        {"ExportPictureIsADirectory", [](const fs::path& d) { return folderNamed(d, "obrazy"); },
+         text(" 4lvl.mnd\robrazy\r"), false, 5, {}},
+        {"SaveIntoReadOnlyDirectory", readOnlyFolder, text(" 1\r") + Esc + text("nowy\r"), true, 5, {}},
+        {"ExportIntoReadOnlyDirectory",
+         [](const fs::path& d) { return existingLevel(d) && (copyTemplate(d), readOnlyFolder(d)); },
+         text(" 4lvl.mnd\rnowy.bmp\r"), true, 5, {}},
+        {"PictureToFullDevice",
+         [](const fs::path& d) {
+             existingLevel(d);
+             copyTemplate(d);
+             return fs::exists("/dev/full");
+         },
+         text(" 4lvl.mnd\r/dev/full\r"), false, 101, {}},
+        // /proc/self/mem opens, but its first byte (address 0, never mapped)
+        // cannot be read: EIO, whose number is 5 on this platform.
+        {"LevelReadFails",
+         [](const fs::path& d) {
+             fs::create_symlink("/proc/self/mem", d / "pam.mnd");
+             return true;
+         },
+         text(" 2pam\r"), false, 5, {}},
+        // A count that is no number ends the save halfway: the level file
+        // is left without its last byte.
+        {"SaveWithBadCountLeavesIncompleteFile", nothing, text(" 1\r") + Esc + text("plan\rdwa\r"), false, 106,
+         {{"plan.mnd", maze::LevelFileSize - 1}}},
+    };
+}
+
+class FileFaults : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(FileFaults, ReportExitCodeAndFilesLeft) {
+    const FaultCase& c = GetParam();
+    ScratchDir dir;
+    if (!c.setup(dir.path())) GTEST_SKIP() << "this file system or user cannot set up " << c.name;
+    const auto before = snapshot(dir.path());
+    ChildRun run = runInChild(c.keys, c.asNobody);
+    if (c.cleanup) c.cleanup(dir.path());
+    fs::permissions(dir.path(), fs::perms::owner_all);
+
+    EXPECT_FALSE(run.exhausted) << "the program asked for more keys";
+    EXPECT_EQ(run.exitCode, c.code);
+    EXPECT_TRUE(job_helpers::isReport(run.report, c.code));
+
+    if (c.loadsLevel) {
+        Bytes expected(maze::CellCount, maze::Wall);
+        expected[0] = maze::Empty;
+        EXPECT_EQ(run.cells, expected) << "the level was not loaded before the save";
+    }
+
+    // Files: those from before, unchanged, and only the expected new ones.
+    auto after = snapshot(dir.path());
+    for (const auto& [name, size] : c.created) {
+        ASSERT_TRUE(after.count(name)) << name << " was not left";
+        EXPECT_EQ(after[name].size(), size) << name;
+        after.erase(name);
+    }
+    EXPECT_EQ(after.size(), before.size()) << "files were added or removed";
+    for (const auto& [name, bytes] : before) {
+        ASSERT_TRUE(after.count(name)) << name << " is gone";
+        EXPECT_EQ(after[name], bytes) << name << " was changed";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FileFaultsTable, FileFaults, ::testing::ValuesIn(faultCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A level read through a named pipe whose writer gives 100 bytes and then
+// closes: a short file, no failure.  The maze has the cells those bytes
+// give, the rest carried on.
+TEST(FileFaultsShortRead, LevelFromAPipeThatEndsEarly) {
+    ScratchDir dir;
+    ASSERT_EQ(::mkfifo("rura.mnd", 0600), 0);
+    Bytes level = levelOf(maze::Empty, 0);
+    for (std::size_t i = 8; i < 100; i += 3) level[i] = static_cast<std::uint8_t>(maze::Wall + i % 5);
+    level.resize(100);
+    pid_t writer = ::fork();
+    if (writer == 0) {
+        int fd = ::open("rura.mnd", O_WRONLY);
+        if (fd >= 0) writeAll(fd, level.data(), level.size());
+        ::_exit(0);
+    }
+    ChildRun run = runInChild(text(" 2rura\r"), false);
+    int status = 0;
+    ::waitpid(writer, &status, 0);
+    EXPECT_TRUE(run.exhausted) << "the program did not reach the editor";
+    EXPECT_TRUE(run.report.empty()) << run.report;
+    const maze::Grid grid = maze::decodeLevel(level);
+    const Bytes expected(grid.cells.begin(), grid.cells.end());
+    ASSERT_EQ(run.cells.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        ASSERT_EQ(int(run.cells[i]), int(expected[i])) << "cell " << i << " of the grid";
+    EXPECT_NE(run.cells, Bytes(maze::CellCount, maze::Empty));
+}
+
+}  // namespace

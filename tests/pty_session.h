@@ -1,0 +1,459 @@
+// Running the built program in a pseudo-terminal of its own: bytes written to
+// the master as if typed, everything the program sends read back by a reader
+// thread, signals sent to the child, and its end waited for with a deadline
+// (kill -9 when it passes, so a test never hangs).  The parent keeps a slave
+// descriptor open, so the terminal's modes can be read before and after.
+//
+// VtScreen, at the end, interprets the output as a terminal would, far
+// enough to see where every cursor move goes and what the screen shows.
+#pragma once
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace testing_support {
+
+using Clock = std::chrono::steady_clock;
+using Ms = std::chrono::milliseconds;
+
+// How a child ended.
+struct ChildEnd {
+    bool timedOut = false;   // it had to be killed with SIGKILL
+    int status = 0;          // as waitpid gives it
+    rusage usage{};          // its CPU time
+    bool signalled(int sig) const { return !timedOut && WIFSIGNALED(status) && WTERMSIG(status) == sig; }
+    bool exited(int code) const { return !timedOut && WIFEXITED(status) && WEXITSTATUS(status) == code; }
+    double cpuSeconds() const {
+        return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+               static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    }
+    std::string describe() const {
+        if (timedOut) return "timed out (killed)";
+        if (WIFSIGNALED(status)) return "signal " + std::to_string(WTERMSIG(status));
+        if (WIFEXITED(status)) return "exit " + std::to_string(WEXITSTATUS(status));
+        if (WIFSTOPPED(status)) return "stopped by " + std::to_string(WSTOPSIG(status));
+        return "status " + std::to_string(status);
+    }
+};
+
+inline bool sameModes(const termios& a, const termios& b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
+           a.c_cc[VMIN] == b.c_cc[VMIN] && a.c_cc[VTIME] == b.c_cc[VTIME];
+}
+
+class PtySession {
+public:
+    // Start `program` with `dir` as its current directory in a fresh
+    // columns x rows terminal.  Standard input is the terminal; standard
+    // output and error go to stdout.txt and stderr.txt in `dir`.
+    PtySession(const std::filesystem::path& dir, const std::string& program, int columns = 80, int rows = 25)
+        : dir_(dir) {
+        winsize ws{};
+        ws.ws_col = static_cast<unsigned short>(columns);
+        ws.ws_row = static_cast<unsigned short>(rows);
+        if (::openpty(&master_, &slave_, nullptr, nullptr, &ws) != 0) return;
+        ::fcntl(master_, F_SETFD, FD_CLOEXEC);
+        ::fcntl(slave_, F_SETFD, FD_CLOEXEC);
+        ::tcgetattr(slave_, &before_);
+        std::string out = (dir / "stdout.txt").string(), err = (dir / "stderr.txt").string();
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            // Child: only async-signal-safe calls until exec.
+            ::setsid();
+            ::ioctl(slave_, TIOCSCTTY, 0);   // the pty becomes its controlling terminal
+            ::dup2(slave_, 0);
+            int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            ::dup2(o, 1);
+            ::dup2(e, 2);
+            rlimit noCore{0, 0};             // a crash leaves no core file behind
+            ::setrlimit(RLIMIT_CORE, &noCore);
+            sigset_t none;
+            sigemptyset(&none);
+            ::sigprocmask(SIG_SETMASK, &none, nullptr);
+            if (::chdir(dir.c_str()) != 0) ::_exit(126);
+            ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
+        reader_ = std::thread([this] { readLoop(); });
+    }
+    ~PtySession() {
+        if (pid_ > 0 && !reaped_) {
+            ::kill(pid_, SIGKILL);
+            int st;
+            ::waitpid(pid_, &st, 0);
+        }
+        stopReader();
+        if (master_ >= 0) ::close(master_);
+        if (slave_ >= 0) ::close(slave_);
+    }
+    PtySession(const PtySession&) = delete;
+    PtySession& operator=(const PtySession&) = delete;
+
+    bool started() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
+    const termios& modesBefore() const { return before_; }
+    bool modesNow(termios& t) const { return ::tcgetattr(slave_, &t) == 0; }
+    const std::filesystem::path& dir() const { return dir_; }
+
+    // ---- input ------------------------------------------------------------
+
+    // Write all of `bytes` (within `ms`).  With `whole` the bytes go in at
+    // once only when the terminal's input queue has room for all of them,
+    // so an escape sequence is never split by a full queue.
+    bool write(const std::string& bytes, int ms = 10000, bool whole = false) {
+        auto until = Clock::now() + Ms(ms);
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            if (Clock::now() > until) return false;
+            if (whole && !roomFor(bytes.size() - done)) {
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+                continue;
+            }
+            ssize_t n = ::write(master_, bytes.data() + done, bytes.size() - done);
+            if (n > 0) {
+                done += static_cast<std::size_t>(n);
+                continue;
+            }
+            if (n < 0 && errno != EAGAIN && errno != EINTR) return false;
+            pollfd p{master_, POLLOUT, 0};
+            ::poll(&p, 1, 10);
+        }
+        return true;
+    }
+    // Bytes typed but not yet read by the program.
+    int pendingInput() const {
+        int n = 0;
+        ::ioctl(slave_, FIONREAD, &n);
+        return n;
+    }
+    // Wait until the program has read everything typed so far.
+    bool drained(int ms = 10000) const {
+        auto until = Clock::now() + Ms(ms);
+        while (pendingInput() > 0) {
+            if (Clock::now() > until) return false;
+            std::this_thread::sleep_for(Ms(1));
+        }
+        return true;
+    }
+
+    // ---- output -----------------------------------------------------------
+
+    std::string output() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return output_;
+    }
+    std::size_t outputSize() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return output_.size();
+    }
+    // Wait until the output from offset `from` on holds `text`.
+    bool waitFor(const std::string& text, std::size_t from = 0, int ms = 5000) const {
+        std::unique_lock<std::mutex> lock(mutex_);
+        return changed_.wait_for(lock, Ms(ms), [&] {
+            return output_.size() > from && output_.find(text, from) != std::string::npos;
+        });
+    }
+    // Wait until nothing new has come for `quietMs` (at most `ms` in all).
+    bool waitQuiet(int quietMs = 80, int ms = 5000) const {
+        auto until = Clock::now() + Ms(ms);
+        std::size_t last = outputSize();
+        auto since = Clock::now();
+        while (Clock::now() < until) {
+            std::this_thread::sleep_for(Ms(5));
+            std::size_t now = outputSize();
+            if (now != last) {
+                last = now;
+                since = Clock::now();
+            } else if (Clock::now() - since >= Ms(quietMs)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // ---- the child --------------------------------------------------------
+
+    bool signal(int sig) const { return ::kill(pid_, sig) == 0; }
+    // Change the window size (the kernel tells the program with SIGWINCH).
+    void resize(int columns, int rows) const {
+        winsize ws{};
+        ws.ws_col = static_cast<unsigned short>(columns);
+        ws.ws_row = static_cast<unsigned short>(rows);
+        ::ioctl(master_, TIOCSWINSZ, &ws);
+    }
+    // The terminal goes away: the master side is closed.
+    void hangUp() {
+        stopReader();
+        ::close(master_);
+        master_ = -1;
+    }
+    // Wait for the child to end; after `ms` it is killed with SIGKILL.
+    ChildEnd waitEnd(int ms = 5000) {
+        ChildEnd end;
+        auto until = Clock::now() + Ms(ms);
+        for (;;) {
+            pid_t r = ::wait4(pid_, &end.status, WNOHANG, &end.usage);
+            if (r == pid_) break;
+            if (Clock::now() > until) {
+                ::kill(pid_, SIGKILL);
+                ::wait4(pid_, &end.status, 0, &end.usage);
+                end.timedOut = true;
+                break;
+            }
+            std::this_thread::sleep_for(Ms(2));
+        }
+        reaped_ = true;
+        // Let the reader take the last bytes the program sent.
+        std::this_thread::sleep_for(Ms(30));
+        return end;
+    }
+    // Wait up to `ms` for the child to stop; true when it did.
+    bool waitStopped(int ms = 2000) const {
+        auto until = Clock::now() + Ms(ms);
+        while (Clock::now() < until) {
+            int st = 0;
+            if (::waitpid(pid_, &st, WNOHANG | WUNTRACED) == pid_ && WIFSTOPPED(st)) return true;
+            std::this_thread::sleep_for(Ms(2));
+        }
+        return false;
+    }
+
+private:
+    bool roomFor(std::size_t n) const { return static_cast<std::size_t>(pendingInput()) + n <= 3800; }
+
+    void readLoop() {
+        char buf[65536];
+        while (!stop_) {
+            pollfd p{master_, POLLIN, 0};
+            int r = ::poll(&p, 1, 20);
+            if (r <= 0) continue;
+            ssize_t n = ::read(master_, buf, sizeof buf);
+            if (n > 0) {
+                std::lock_guard<std::mutex> lock(mutex_);
+                output_.append(buf, static_cast<std::size_t>(n));
+                changed_.notify_all();
+            } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+                continue;
+            } else {
+                // EIO: no process holds the slave open but us; keep polling
+                // lightly until told to stop.
+                std::this_thread::sleep_for(Ms(5));
+            }
+        }
+    }
+    void stopReader() {
+        stop_ = true;
+        if (reader_.joinable()) reader_.join();
+    }
+
+    std::filesystem::path dir_;
+    int master_ = -1, slave_ = -1;
+    pid_t pid_ = -1;
+    bool reaped_ = false;
+    termios before_{};
+    std::thread reader_;
+    std::atomic<bool> stop_{false};
+    mutable std::mutex mutex_;
+    mutable std::condition_variable changed_;
+    std::string output_;
+};
+
+// ---- A small VT interpreter ---------------------------------------------------
+//
+// Follows what the program sends: printable text (UTF-8, one cell per code
+// point), CR, LF (scrolls at the bottom), BS, BEL, CUP/HVP, CHA, VPA, the
+// relative moves CUU/CUD/CUF/CUB, ED and EL; SGR and mode changes are read
+// and ignored.  Every cursor move is checked against the screen size, and
+// the last time each mode-setting sequence was seen is kept.
+class VtScreen {
+public:
+    VtScreen(int columns = 80, int rows = 25) : columns_(columns), rows_(rows) {
+        cells_.assign(static_cast<std::size_t>(columns * rows), " ");
+    }
+
+    void feed(const std::string& bytes) {
+        for (unsigned char b : bytes) step(b);
+    }
+
+    // Moves that named a place outside the screen, or tried to go past an
+    // edge, as text; empty when there were none.
+    const std::vector<std::string>& outOfRange() const { return outOfRange_; }
+    long cursorMoves() const { return moves_; }
+    int column() const { return col_; }
+    int row() const { return row_; }
+    int bells() const { return bells_; }
+    // The text of `count` cells of `row` from `column` on.
+    std::string text(int column, int row, int count) const {
+        std::string s;
+        for (int c = column; c < column + count && c <= columns_; ++c) s += cell(c, row);
+        return s;
+    }
+
+private:
+    const std::string& cell(int c, int r) const { return cells_[static_cast<std::size_t>((r - 1) * columns_ + c - 1)]; }
+    std::string& cell(int c, int r) { return cells_[static_cast<std::size_t>((r - 1) * columns_ + c - 1)]; }
+
+    void bad(const std::string& what) {
+        if (outOfRange_.size() < 20) outOfRange_.push_back(what);
+    }
+    // An absolute move: checked, then clamped as a terminal would.
+    void moveTo(int c, int r, const char* how) {
+        ++moves_;
+        if (c < 1 || c > columns_ || r < 1 || r > rows_)
+            bad(std::string(how) + " to column " + std::to_string(c) + " row " + std::to_string(r));
+        col_ = std::clamp(c, 1, columns_);
+        row_ = std::clamp(r, 1, rows_);
+        pendingWrap_ = false;
+    }
+    void scroll() {
+        cells_.erase(cells_.begin(), cells_.begin() + columns_);
+        cells_.insert(cells_.end(), static_cast<std::size_t>(columns_), " ");
+    }
+    void put(const std::string& glyph) {
+        if (pendingWrap_) bad("text written past column " + std::to_string(columns_) + " on row " + std::to_string(row_));
+        cell(col_, row_) = glyph;
+        if (col_ < columns_) ++col_;
+        else pendingWrap_ = true;   // autowrap is off: the text stays in the last column
+    }
+    void erase(int fromIndex, int toIndex) {
+        for (int i = fromIndex; i < toIndex; ++i) cells_[static_cast<std::size_t>(i)] = " ";
+    }
+    int param(std::size_t i, int dflt) const {
+        if (i >= params_.size() || params_[i] < 0) return dflt;
+        return params_[i] == 0 ? dflt : params_[i];
+    }
+
+    void csi(char final) {
+        if (private_) return;   // ?25h, ?7l and the like: modes, no movement
+        switch (final) {
+            case 'H': case 'f': moveTo(param(1, 1), param(0, 1), "CUP"); break;
+            case 'G': case '`': moveTo(param(0, 1), row_, "CHA"); break;
+            case 'd': moveTo(col_, param(0, 1), "VPA"); break;
+            case 'A': moveTo(col_, row_ - param(0, 1), "CUU"); break;
+            case 'B': moveTo(col_, row_ + param(0, 1), "CUD"); break;
+            case 'C': moveTo(col_ + param(0, 1), row_, "CUF"); break;
+            case 'D': moveTo(col_ - param(0, 1), row_, "CUB"); break;
+            case 'J': {
+                int mode = params_.empty() ? 0 : std::max(params_[0], 0);
+                int here = (row_ - 1) * columns_ + col_ - 1;
+                if (mode == 0) erase(here, columns_ * rows_);
+                else if (mode == 1) erase(0, here + 1);
+                else erase(0, columns_ * rows_);
+                break;
+            }
+            case 'K': {
+                int mode = params_.empty() ? 0 : std::max(params_[0], 0);
+                int start = (row_ - 1) * columns_;
+                if (mode == 0) erase(start + col_ - 1, start + columns_);
+                else if (mode == 1) erase(start, start + col_);
+                else erase(start, start + columns_);
+                break;
+            }
+            default: break;   // SGR, cursor shape (" q") and others: no movement
+        }
+    }
+
+    void step(unsigned char b) {
+        switch (state_) {
+            case State::Ground:
+                if (b == 0x1b) { state_ = State::Escape; return; }
+                if (utf8Left_ > 0 && (b & 0xC0) == 0x80) {
+                    glyph_.push_back(static_cast<char>(b));
+                    if (--utf8Left_ == 0) put(glyph_);
+                    return;
+                }
+                utf8Left_ = 0;
+                if (b == '\r') { col_ = 1; pendingWrap_ = false; ++moves_; return; }
+                if (b == '\n') {
+                    ++moves_;
+                    if (row_ == rows_) scroll();
+                    else ++row_;
+                    pendingWrap_ = false;
+                    return;
+                }
+                if (b == '\b') {
+                    ++moves_;
+                    if (col_ == 1) bad("BS at column 1");
+                    col_ = std::max(1, col_ - 1);
+                    pendingWrap_ = false;
+                    return;
+                }
+                if (b == '\a') { ++bells_; return; }
+                if (b < 0x20 || b == 0x7f) return;
+                if (b < 0x80) { put(std::string(1, static_cast<char>(b))); return; }
+                glyph_.assign(1, static_cast<char>(b));
+                utf8Left_ = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : 1;
+                return;
+            case State::Escape:
+                if (b == '[') {
+                    state_ = State::Csi;
+                    params_.assign(1, -1);
+                    private_ = false;
+                    return;
+                }
+                if (b == ']') { state_ = State::Osc; return; }
+                state_ = State::Ground;   // ESC c, ESC 7 and the like: ignored
+                return;
+            case State::Csi:
+                if (b >= '0' && b <= '9') {
+                    int& p = params_.back();
+                    p = (p < 0 ? 0 : p) * 10 + (b - '0');
+                    if (p > 100000) p = 100000;
+                    return;
+                }
+                if (b == ';') { params_.push_back(-1); return; }
+                if (b == '?' || b == '>' || b == '=' || b == ' ' || b == '!') {
+                    if (b != ' ') private_ = true;
+                    else spaceIntermediate_ = true;
+                    return;
+                }
+                if (b >= 0x40 && b <= 0x7e) {
+                    if (!spaceIntermediate_) csi(static_cast<char>(b));
+                    spaceIntermediate_ = false;
+                }
+                state_ = State::Ground;
+                return;
+            case State::Osc:
+                if (b == 0x07) state_ = State::Ground;
+                else if (b == 0x1b) state_ = State::Escape;
+                return;
+        }
+    }
+
+    enum class State { Ground, Escape, Csi, Osc };
+    int columns_, rows_;
+    std::vector<std::string> cells_;
+    State state_ = State::Ground;
+    std::vector<int> params_;
+    bool private_ = false;
+    bool spaceIntermediate_ = false;
+    int col_ = 1, row_ = 1;
+    bool pendingWrap_ = false;
+    int utf8Left_ = 0;
+    std::string glyph_;
+    long moves_ = 0;
+    int bells_ = 0;
+    std::vector<std::string> outOfRange_;
+};
+
+}  // namespace testing_support

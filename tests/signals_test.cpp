@@ -1,0 +1,417 @@
+// The built program in a pseudo-terminal, told to end or to stop from
+// outside, or losing its terminal: how it ends, the terminal modes it gives
+// back, the rescue file it leaves, and the repaint after a stop, a continue
+// or a change of window size.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "maze/grid.h"
+#include "maze/level_format.h"
+#include "pty_session.h"
+#include "support.h"
+
+using namespace testing_support;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string Program = PLANSZOWNIK_BINARY;
+const std::string Block = "\xe2\x96\x88";   // the wall glyph, 219, as UTF-8
+const std::string Legend = "Zmiana obiektu";
+
+std::string frameRow() {
+    std::string s;
+    for (int i = 0; i < 20; ++i) s += Block;
+    return s;
+}
+
+// Title key, menu choice 1: the editor on a new maze.
+::testing::AssertionResult toEditor(PtySession& s) {
+    if (!s.started()) return ::testing::AssertionFailure() << "no pseudo-terminal";
+    if (!s.waitFor("Nacisnij")) return ::testing::AssertionFailure() << "no title screen";
+    std::size_t at = s.outputSize();
+    s.write(" ");
+    if (!s.waitFor("E N U:", at)) return ::testing::AssertionFailure() << "no menu";
+    at = s.outputSize();
+    s.write("1");
+    if (!s.waitFor(Legend, at)) return ::testing::AssertionFailure() << "no editor";
+    s.waitQuiet();
+    return ::testing::AssertionSuccess();
+}
+
+// Wait until the screen, as the output paints it, holds `text` at (column, row).
+::testing::AssertionResult waitScreen(const PtySession& s, int column, int row, const std::string& text,
+                                      int ms = 3000) {
+    auto until = Clock::now() + Ms(ms);
+    std::string seen;
+    do {
+        VtScreen vt;
+        vt.feed(s.output());
+        seen = vt.text(column, row, static_cast<int>(text.size()));
+        if (seen == text) return ::testing::AssertionSuccess();
+        std::this_thread::sleep_for(Ms(10));
+    } while (Clock::now() < until);
+    return ::testing::AssertionFailure() << "screen shows '" << seen << "' at " << column << "," << row;
+}
+
+// Keys that draw a few cells, arrows in both cursor-key modes, and the grid
+// they give.
+const std::string DrawKeys = "\r"                 // wall at (2,3)
+                             "\x1b[C" "3\r"       // player at (3,3)
+                             "\x1b[B" "5 "        // goal at (3,4), placed with space
+                             "\x1bOC" "4\r"       // obstacle at (4,4)
+                             "\x1b[B" "1\r";      // wall at (4,5)
+
+maze::Grid drawnGrid() {
+    maze::Grid g{};
+    g.cells.fill(maze::Empty);
+    g.at(2, 3) = maze::Wall;
+    g.at(3, 3) = maze::Player;
+    g.at(3, 4) = maze::Goal;
+    g.at(4, 4) = maze::Obstacle;
+    g.at(4, 5) = maze::Wall;
+    return g;
+}
+
+::testing::AssertionResult draw(PtySession& s) {
+    if (!s.write(DrawKeys) || !s.drained() || !s.waitQuiet())
+        return ::testing::AssertionFailure() << "the keys were not taken";
+    return ::testing::AssertionSuccess();
+}
+
+// `file` is a complete level file (count 0) of `grid`.
+::testing::AssertionResult isRescueOf(const fs::path& file, const maze::Grid& grid) {
+    if (!fs::exists(file)) return ::testing::AssertionFailure() << file << " was not written";
+    Bytes b = readFile(file);
+    if (b.size() != maze::LevelFileSize) return ::testing::AssertionFailure() << file << " has " << b.size() << " bytes";
+    if (std::string(b.begin(), b.begin() + 8) != "MNDLEVEL") return ::testing::AssertionFailure() << "no magic";
+    if (b.back() != 0) return ::testing::AssertionFailure() << "count " << int(b.back());
+    if (maze::decodeLevel(b).cells != grid.cells) return ::testing::AssertionFailure() << "other cells";
+    return ::testing::AssertionSuccess();
+}
+
+// Names of the files in `dir` other than the captured standard output/error.
+std::set<std::string> filesIn(const fs::path& dir) {
+    std::set<std::string> out;
+    for (auto& e : fs::directory_iterator(dir)) {
+        std::string n = e.path().filename().string();
+        if (n != "stdout.txt" && n != "stderr.txt") out.insert(n);
+    }
+    return out;
+}
+
+// ---- ends by a signal ------------------------------------------------------
+
+struct SignalCase {
+    int sig;
+    const char* name;
+    bool rescues;   // the maze is kept in a rescue file
+};
+
+class PtySignals : public ::testing::TestWithParam<SignalCase> {
+protected:
+    ScratchDir dir;
+};
+
+TEST_P(PtySignals, EndsByTheSignalWithTheTerminalBack) {
+    const SignalCase& c = GetParam();
+    PtySession s(dir.path(), Program);
+    ASSERT_TRUE(toEditor(s));
+    ASSERT_TRUE(draw(s));
+    termios running{};
+    ASSERT_TRUE(s.modesNow(running));
+    ASSERT_FALSE(sameModes(running, s.modesBefore())) << "the program never took the terminal over";
+
+    std::size_t at = s.outputSize();
+    ASSERT_TRUE(s.signal(c.sig));
+    ChildEnd end = s.waitEnd(3000);
+    EXPECT_TRUE(end.signalled(c.sig)) << end.describe();
+
+    termios after{};
+    ASSERT_TRUE(s.modesNow(after));
+    EXPECT_TRUE(sameModes(after, s.modesBefore())) << "terminal modes not given back";
+    std::string tail = s.output().substr(at);
+    EXPECT_NE(tail.find("\x1b[?25h"), std::string::npos) << "cursor not shown";
+    EXPECT_NE(tail.find("\x1b[?7h"), std::string::npos) << "autowrap not back on";
+
+    if (c.rescues) {
+        EXPECT_TRUE(isRescueOf(dir.path() / "ratunek.mnd", drawnGrid()));
+        EXPECT_EQ(filesIn(dir.path()), std::set<std::string>{"ratunek.mnd"});
+    } else {
+        EXPECT_TRUE(filesIn(dir.path()).empty()) << "a file was left: " << *filesIn(dir.path()).begin();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(PtySignalTable, PtySignals,
+                         ::testing::Values(SignalCase{SIGTERM, "TERM", true}, SignalCase{SIGHUP, "HUP", true},
+                                           SignalCase{SIGINT, "INT", false}, SignalCase{SIGQUIT, "QUIT", false},
+                                           SignalCase{SIGSEGV, "SEGV", false}, SignalCase{SIGABRT, "ABRT", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- the rescue file ---------------------------------------------------------
+
+class PtyRescue : public ::testing::Test {
+protected:
+    ScratchDir dir;
+};
+
+// Rescue files already there (a user's own, say) are never overwritten: the
+// next free name is taken.
+TEST_F(PtyRescue, TakesTheFirstFreeNameAndLeavesOthersAlone) {
+    struct Case {
+        std::vector<std::string> existing;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {{"ratunek.mnd"}, "ratunek1.mnd"},
+        {{"ratunek.mnd", "ratunek1.mnd", "ratunek2.mnd"}, "ratunek3.mnd"},
+        {{"ratunek.mnd", "ratunek1.mnd", "ratunek2.mnd", "ratunek3.mnd", "ratunek4.mnd", "ratunek5.mnd",
+          "ratunek6.mnd", "ratunek7.mnd", "ratunek8.mnd", "ratunek9.mnd"},
+         "ratune10.mnd"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        ScratchDir sub;
+        std::map<std::string, Bytes> before;
+        for (const auto& n : c.existing) {
+            before[n] = text("user's own " + n);
+            writeFile(sub.path() / n, before[n]);
+        }
+        PtySession s(sub.path(), Program);
+        ASSERT_TRUE(toEditor(s));
+        ASSERT_TRUE(draw(s));
+        s.signal(SIGHUP);
+        EXPECT_TRUE(s.waitEnd(3000).signalled(SIGHUP));
+        EXPECT_TRUE(isRescueOf(sub.path() / c.expected, drawnGrid()));
+        for (const auto& [n, bytes] : before) EXPECT_EQ(readFile(sub.path() / n), bytes) << n << " was changed";
+        EXPECT_EQ(filesIn(sub.path()).size(), c.existing.size() + 1);
+    }
+}
+
+// In the save dialogue the maze is not yet safe in its file: a hangup while
+// the name or the count is asked for still rescues it.
+TEST_F(PtyRescue, HangupInTheSaveDialogueRescues) {
+    struct Case {
+        const char* stage;
+        std::string typed;     // after ESC
+        std::string waitFor;   // the question on the screen when the hangup comes
+        std::set<std::string> files;
+    };
+    const Case cases[] = {
+        {"name question", "", "Pod jaka nazwa", {"ratunek.mnd"}},
+        {"name half typed", "pla", "pla", {"ratunek.mnd"}},
+        {"count question", "plan\r", "Ile przeszkod", {"plan.mnd", "ratunek.mnd"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stage);
+        ScratchDir sub;
+        PtySession s(sub.path(), Program);
+        ASSERT_TRUE(toEditor(s));
+        ASSERT_TRUE(draw(s));
+        std::size_t at = s.outputSize();
+        s.write("\x1b");
+        ASSERT_TRUE(s.waitFor("Pod jaka nazwa", at));
+        s.write(c.typed);
+        ASSERT_TRUE(s.waitFor(c.waitFor, at));
+        s.waitQuiet();
+        s.signal(SIGHUP);
+        EXPECT_TRUE(s.waitEnd(3000).signalled(SIGHUP));
+        EXPECT_TRUE(isRescueOf(sub.path() / "ratunek.mnd", drawnGrid()));
+        EXPECT_EQ(filesIn(sub.path()), c.files);
+        // The level file itself was cut off before its count.
+        if (c.files.count("plan.mnd")) {
+            EXPECT_EQ(readFile(sub.path() / "plan.mnd").size(), maze::LevelFileSize - 1);
+        }
+    }
+}
+
+// Before editing starts there is nothing to rescue.
+TEST_F(PtyRescue, NothingIsWrittenOutsideTheEditor) {
+    const char* stages[] = {"title", "menu"};
+    for (const char* stage : stages) {
+        SCOPED_TRACE(stage);
+        ScratchDir sub;
+        PtySession s(sub.path(), Program);
+        ASSERT_TRUE(s.waitFor("Nacisnij"));
+        if (std::string(stage) == "menu") {
+            std::size_t at = s.outputSize();
+            s.write(" ");
+            ASSERT_TRUE(s.waitFor("E N U:", at));
+        }
+        s.waitQuiet();
+        for (int sig : {SIGHUP}) s.signal(sig);
+        EXPECT_TRUE(s.waitEnd(3000).signalled(SIGHUP));
+        EXPECT_TRUE(filesIn(sub.path()).empty());
+    }
+}
+
+// After a save has closed the level file, a late hangup keeps nothing more.
+TEST_F(PtyRescue, SavedLevelDisarmsTheRescue) {
+    PtySession s(dir.path(), Program);
+    ASSERT_TRUE(toEditor(s));
+    ASSERT_TRUE(draw(s));
+    std::size_t at = s.outputSize();
+    s.write("\x1b");
+    ASSERT_TRUE(s.waitFor("Pod jaka nazwa", at));
+    s.write("plan\r7\r");
+    ChildEnd end = s.waitEnd(3000);
+    EXPECT_TRUE(end.exited(0)) << end.describe();
+    EXPECT_EQ(filesIn(dir.path()), std::set<std::string>{"plan.mnd"});
+    Bytes saved = readFile(dir.path() / "plan.mnd");
+    ASSERT_EQ(saved.size(), maze::LevelFileSize);
+    EXPECT_EQ(saved.back(), 7);
+    EXPECT_EQ(maze::decodeLevel(saved).cells, drawnGrid().cells);
+}
+
+// The rescue file is a level like any other: menu choice 2 loads it, and
+// leaving the editor saves it back under its own name.
+TEST_F(PtyRescue, RescueLoadsBackThroughTheMenu) {
+    {
+        PtySession s(dir.path(), Program);
+        ASSERT_TRUE(toEditor(s));
+        ASSERT_TRUE(draw(s));
+        s.signal(SIGTERM);
+        ASSERT_TRUE(s.waitEnd(3000).signalled(SIGTERM));
+    }
+    ASSERT_TRUE(isRescueOf(dir.path() / "ratunek.mnd", drawnGrid()));
+    testing_support::Run run;
+    runScript(run, text(" 2ratunek\r") + Bytes{Escape} + text("3\r"));
+    EXPECT_FALSE(run.exhausted);
+    EXPECT_EQ(run.outcome.exitCode, 0);
+    Bytes saved = readFile(dir.path() / "ratunek.mnd");
+    ASSERT_EQ(saved.size(), maze::LevelFileSize);
+    EXPECT_EQ(saved.back(), 3);
+    EXPECT_EQ(maze::decodeLevel(saved).cells, drawnGrid().cells);
+}
+
+// ---- the terminal goes away, stops, resizes ----------------------------------
+
+class PtyTerminal : public ::testing::Test {
+protected:
+    ScratchDir dir;
+};
+
+// The master side closed under a running editor: the program ends soon,
+// without spinning on a dead terminal, and the maze is kept.
+TEST_F(PtyTerminal, ClosedTerminalEndsTheProgramAndKeepsTheMaze) {
+    PtySession s(dir.path(), Program);
+    ASSERT_TRUE(toEditor(s));
+    ASSERT_TRUE(draw(s));
+    s.hangUp();
+    ChildEnd end = s.waitEnd(2000);
+    ASSERT_FALSE(end.timedOut) << "still running 2 s after the terminal went away";
+    EXPECT_FALSE(WIFEXITED(end.status) && WEXITSTATUS(end.status) == 0) << end.describe();
+    EXPECT_LT(end.cpuSeconds(), 0.5) << "the program spun after the hangup";
+    EXPECT_TRUE(isRescueOf(dir.path() / "ratunek.mnd", drawnGrid()));
+}
+
+// After each of these the whole screen is sent again: legend and frame.
+TEST_F(PtyTerminal, StopContinueAndWindowChangeRepaintEverything) {
+    PtySession s(dir.path(), Program);
+    ASSERT_TRUE(toEditor(s));
+    ASSERT_TRUE(draw(s));
+
+    std::size_t at = s.outputSize();
+    s.signal(SIGSTOP);
+    ASSERT_TRUE(s.waitStopped());
+    s.signal(SIGCONT);
+    EXPECT_TRUE(s.waitFor(Legend, at)) << "no repaint after SIGCONT";
+    EXPECT_TRUE(s.waitFor(frameRow(), at));
+    s.waitQuiet();
+
+    at = s.outputSize();
+    s.signal(SIGWINCH);
+    EXPECT_TRUE(s.waitFor(Legend, at)) << "no repaint after SIGWINCH";
+    EXPECT_TRUE(s.waitFor(frameRow(), at));
+    s.waitQuiet();
+
+    // Still editing: the keys go on working after both.
+    at = s.outputSize();
+    s.write("\x1b[C");
+    EXPECT_TRUE(waitScreen(s, 74, 24, "[04x03]"));
+    s.signal(SIGTERM);
+    EXPECT_TRUE(s.waitEnd(3000).signalled(SIGTERM));
+}
+
+// A stop request from outside (kill -TSTP) gives the terminal its modes back
+// while the program is stopped and takes it again on continue.  Here the
+// program's process group has no parent in its session (it is orphaned), so
+// the kernel may drop the stop: then the program must simply go on with the
+// terminal in its own modes again and the screen repainted.
+TEST_F(PtyTerminal, StopRequestGivesTheTerminalBackAndTakesItAgain) {
+    PtySession s(dir.path(), Program);
+    ASSERT_TRUE(toEditor(s));
+    ASSERT_TRUE(draw(s));
+    termios raw{};
+    ASSERT_TRUE(s.modesNow(raw));
+    std::size_t at = s.outputSize();
+    s.signal(SIGTSTP);
+    if (s.waitStopped(500)) {
+        termios stopped{};
+        ASSERT_TRUE(s.modesNow(stopped));
+        EXPECT_TRUE(sameModes(stopped, s.modesBefore())) << "stopped with the terminal still raw";
+        s.signal(SIGCONT);
+    }
+    EXPECT_TRUE(s.waitFor(Legend, at)) << "no repaint after the stop request";
+    s.waitQuiet();
+    termios again{};
+    ASSERT_TRUE(s.modesNow(again));
+    EXPECT_TRUE(sameModes(again, raw)) << "the terminal was not taken back";
+    at = s.outputSize();
+    s.write("\x1b[C");
+    EXPECT_TRUE(waitScreen(s, 74, 24, "[04x03]")) << "keys no longer arrive one by one";
+    s.signal(SIGTERM);
+    EXPECT_TRUE(s.waitEnd(3000).signalled(SIGTERM));
+}
+
+// A window too small for the screen shows a notice; back at 80 x 25 the
+// editor is painted again.
+TEST_F(PtyTerminal, SmallWindowShowsTheNoticeAndFullSizeRepaints) {
+    PtySession s(dir.path(), Program);
+    ASSERT_TRUE(toEditor(s));
+    ASSERT_TRUE(draw(s));
+    std::size_t at = s.outputSize();
+    s.resize(60, 20);
+    EXPECT_TRUE(s.waitFor("Okno terminala jest za male (60x20)", at));
+    s.waitQuiet();
+    at = s.outputSize();
+    s.resize(80, 25);
+    EXPECT_TRUE(s.waitFor(Legend, at));
+    EXPECT_TRUE(s.waitFor(frameRow(), at));
+    s.waitQuiet();
+    VtScreen vt;
+    vt.feed(s.output());
+    EXPECT_TRUE(vt.outOfRange().empty()) << vt.outOfRange().front();
+    EXPECT_EQ(vt.text(5, 25, 14), Legend);
+    EXPECT_EQ(vt.text(2, 3, 3), Block + "o" + " ");   // wall, player; the marker stands at (4,5)
+    s.signal(SIGTERM);
+    EXPECT_TRUE(s.waitEnd(3000).signalled(SIGTERM));
+}
+
+// Without a controlling terminal: one line on standard error, exit code 1.
+TEST_F(PtyTerminal, NoTerminalGivesOneLineAndExitCodeOne) {
+    std::string err = (dir.path() / "stderr.txt").string();
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::setsid();   // a new session has no controlling terminal
+        int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(e, 2);
+        ::execl(Program.c_str(), Program.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    Bytes text = readFile(err);
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1);
+    EXPECT_EQ(text.back(), '\n');
+}
+
+}  // namespace
