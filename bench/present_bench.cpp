@@ -14,6 +14,7 @@
 #include "literal_presenter.h"
 #include "ncurses_presenter.h"
 #include "scripts.h"
+#include "../tests/scratch_dir.h"
 
 namespace {
 using namespace bench;
@@ -45,26 +46,6 @@ struct Row {
     double oursUs = 0;       // best of CpuTries runs of ours alone
     double firstRunUs = 0;   // the first run in this process, caches cold
     std::size_t worstKey = 0;   // index (among measured keys) of ours' biggest update
-};
-
-// The scripts run in a scratch folder, so the save dialogue's level file
-// lands there.
-class ScratchDir {
-public:
-    ScratchDir() {
-        char tmpl[] = "/tmp/present-bench-XXXXXX";
-        path_ = mkdtemp(tmpl);
-        old_ = std::filesystem::current_path();
-        std::filesystem::current_path(path_);
-    }
-    ~ScratchDir() {
-        std::filesystem::current_path(old_);
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-
-private:
-    std::filesystem::path path_, old_;
 };
 
 // Ours alone, best of `tries` runs: CPU µs per key.
@@ -103,7 +84,7 @@ const char* verdict(bool ok) { return ok ? "met" : "NOT MET"; }
 }  // namespace
 
 int main() {
-    ScratchDir scratch;
+    testing_support::ScratchDir scratch("present-bench");   // the save dialogue writes its level there
     std::vector<Script> scripts = {
         firstScreen(true), firstScreen(false), arrowWalk(500), unchangedKeys(500),
     };

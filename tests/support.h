@@ -14,6 +14,7 @@
 #include "app/startup.h"
 #include "console/console.h"
 #include "console/scripted.h"
+#include "scratch_dir.h"
 
 namespace testing_support {
 
@@ -42,27 +43,6 @@ inline ::testing::AssertionResult textAt(const console::Screen& s, int column, i
     }
     return ::testing::AssertionSuccess();
 }
-
-// A scratch folder that is the current directory while the object lives.
-class ScratchDir {
-public:
-    ScratchDir() {
-        char tmpl[] = "/tmp/planszownik-test-XXXXXX";
-        path_ = mkdtemp(tmpl);
-        old_ = std::filesystem::current_path();
-        std::filesystem::current_path(path_);
-    }
-    ~ScratchDir() {
-        std::filesystem::current_path(old_);
-        std::error_code ec;
-        std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ec);
-        std::filesystem::remove_all(path_, ec);
-    }
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_, old_;
-};
 
 inline Bytes readFile(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);

@@ -57,41 +57,38 @@ int errorNumber(int err, const std::string& name, bool /*reading*/) {
     }
 }
 
-File openRead(const std::string& name) {
+namespace {
+// Open `name` with `flags`; an empty name is the standard stream `standardFd`.
+File openNamed(const std::string& name, int flags, int standardFd, bool reading) {
     File f;
     f.name = name;
     if (name.empty()) {
-        f.fd = 0;
+        f.fd = standardFd;
         f.standard = true;
         return f;
     }
     int fd;
-    do fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    do fd = ::open(name.c_str(), flags | O_CLOEXEC, 0666);
     while (fd < 0 && errno == EINTR);
-    if (fd < 0) fail(errno, name, true);
+    if (fd < 0) fail(errno, name, reading);
+    f.fd = fd;
+    return f;
+}
+}  // namespace
+
+File openRead(const std::string& name) {
+    File f = openNamed(name, O_RDONLY, STDIN_FILENO, true);
+    // A directory opens for reading on Linux; it is no file to read.
     struct stat st{};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        ::close(fd);
+    if (!f.standard && ::fstat(f.fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(f.fd);
         fail(EISDIR, name, true);
     }
-    f.fd = fd;
     return f;
 }
 
 File createWrite(const std::string& name) {
-    File f;
-    f.name = name;
-    if (name.empty()) {
-        f.fd = 1;
-        f.standard = true;
-        return f;
-    }
-    int fd;
-    do fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    while (fd < 0 && errno == EINTR);
-    if (fd < 0) fail(errno, name, false);
-    f.fd = fd;
-    return f;
+    return openNamed(name, O_WRONLY | O_CREAT | O_TRUNC, STDOUT_FILENO, false);
 }
 
 std::uint8_t readByte(File& f) {
