@@ -331,7 +331,6 @@ TEST_F(PtyTerminal, StopContinueAndWindowChangeRepaintEverything) {
     s.waitQuiet();
 
     // Still editing: the keys go on working after both.
-    at = s.outputSize();
     s.write("\x1b[C");
     EXPECT_TRUE(waitScreen(s, 74, 24, "[04x03]"));
     s.signal(SIGTERM);
@@ -362,7 +361,6 @@ TEST_F(PtyTerminal, StopRequestGivesTheTerminalBackAndTakesItAgain) {
     termios again{};
     ASSERT_TRUE(s.modesNow(again));
     EXPECT_TRUE(sameModes(again, raw)) << "the terminal was not taken back";
-    at = s.outputSize();
     s.write("\x1b[C");
     EXPECT_TRUE(waitScreen(s, 74, 24, "[04x03]")) << "keys no longer arrive one by one";
     s.signal(SIGTERM);

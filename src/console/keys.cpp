@@ -77,8 +77,9 @@ constexpr std::uint8_t kScan[KeyCount][4] = {
     {15, 15, 148, 165},    // Shift+Tab
 };
 
-// Modifier bits as the terminal counts them: the xterm parameter minus one.
-[[maybe_unused]] constexpr unsigned ShiftBit = 1, AltBit = 2, CtrlBit = 4;
+// Modifier bits as the terminal counts them: the xterm parameter minus one
+// (shift 1, alt 2, ctrl 4, meta 8; the tables below name the two they need).
+constexpr unsigned ShiftBit = 1, CtrlBit = 4;
 
 // Column for each combination of shift(1) alt(2) ctrl(4) meta(8).
 constexpr Column kModifierColumn[16] = {

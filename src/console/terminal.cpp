@@ -244,8 +244,7 @@ void TerminalBackend::showSizeNotice() {
 }
 
 void TerminalBackend::present(const Screen& screen) {
-    last_ = screen;
-    haveLast_ = true;
+    last_ = &screen;
     if (!active_ || tooSmall_) return;
     std::string bytes = renderer_.frame(screen);
     if (!bytes.empty()) send(bytes);
@@ -280,7 +279,7 @@ void TerminalBackend::handleSignals() {
     if (continued) resume();
     else checkSize();
     renderer_.invalidate();
-    if (haveLast_) present(last_);
+    if (last_) present(*last_);
 }
 
 // Wait for input (or a signal) up to timeoutMs (-1: no limit) and decode
@@ -368,13 +367,17 @@ void TerminalBackend::restoreFromSignal() {
     if (active_) {
         char bytes[96];
         char* p = bytes;
-        const char* reset = linuxConsole_ ? "\x1b[0m\x1b[?7h\x1b[?0c\x1b[?25h\x1b[10]\x1b[11]\x1b["
-                                          : "\x1b[0m\x1b[?7h\x1b[0 q\x1b[?25h\x1b[";
+        const char* reset = linuxConsole_ ? "\x1b[0m\x1b[?7h\x1b[?0c\x1b[?25h\x1b[10]\x1b[11]"
+                                          : "\x1b[0m\x1b[?7h\x1b[0 q\x1b[?25h";
         for (const char* r = reset; *r; ++r) *p++ = *r;
-        p = putNumber(p, last_.row);
-        *p++ = ';';
-        p = putNumber(p, last_.column);
-        *p++ = 'H';
+        if (last_) {   // nothing presented yet: the cursor is still home
+            *p++ = '\x1b';
+            *p++ = '[';
+            p = putNumber(p, last_->row);
+            *p++ = ';';
+            p = putNumber(p, last_->column);
+            *p++ = 'H';
+        }
         sendQuietly(bytes, static_cast<std::size_t>(p - bytes));
     }
     ::tcsetattr(fd_, TCSADRAIN, &saved_);

@@ -55,8 +55,9 @@ private:
     Renderer renderer_;
     KeyDecoder decoder_;
     std::deque<std::uint8_t> keys_;
-    Screen last_{};          // the model as last presented
-    bool haveLast_ = false;
+    // The model as last presented: the program-wide screen, which lives for
+    // the whole run, so a repaint after a signal draws it as it stands.
+    const Screen* last_ = nullptr;
 };
 
 // The terminal the program runs on, for the signal handlers' last word.
