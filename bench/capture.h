@@ -14,7 +14,7 @@
 #include "console/console.h"
 #include "console/cp437.h"
 #include "console/render.h"
-#include "console/scripted.h"
+#include "scripted_backend.h"
 #include "scripts.h"
 
 namespace bench {

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "console/scripted.h"
+#include "scripted_backend.h"
 #include "maze/grid.h"
 
 namespace bench {
 
 using Bytes = std::vector<std::uint8_t>;
-using console::keys::operator+;
+using script::operator+;
 
 // Append `b` to `a` (no copy of `a`, so long scripts stay cheap to build).
 inline void append(Bytes& a, const Bytes& b) { a.insert(a.end(), b.begin(), b.end()); }
@@ -28,7 +28,7 @@ struct Script {
 };
 
 namespace detail {
-using namespace console::keys;
+using namespace script;
 
 // Title key, then "new maze" in the menu: the first editor screen.
 inline Bytes intoEditor() { return text(" ") + text("1"); }
@@ -85,7 +85,7 @@ inline Script arrowWalk(int count) {
 // `count` keys the editor ignores: each still redraws the whole maze.
 inline Script unchangedKeys(int count) {
     Script s{"unchanged 'x' x" + std::to_string(count), detail::intoEditor()};
-    append(s.codes, console::keys::repeat(console::keys::text("x"), count));
+    append(s.codes, script::repeat(script::text("x"), count));
     return s;
 }
 
@@ -97,7 +97,7 @@ inline Script unchangedKeys(int count) {
 // the editor turns every later Enter into Empty, which clears those walls.
 // Bytes count over every key of the measured part (digit, arrows, Enters).
 inline Script placements(int kind, int count) {
-    using namespace console::keys;
+    using namespace script;
     static const char* const Names[] = {"", "wall", "empty", "player", "obstacle", "goal"};
     Script s{std::string("place ") + Names[kind] + " x" + std::to_string(count), detail::intoEditor()};
     int setupKeys = 0;
@@ -125,7 +125,7 @@ inline Script placements(int kind, int count) {
 
 // `count` times the code view: "o", then any key ("x") closes it.
 inline Script codeViews(int count) {
-    using namespace console::keys;
+    using namespace script;
     Script s{"code view x" + std::to_string(count), detail::intoEditor()};
     append(s.codes, repeat(text("o") + text("x"), count));
     return s;
@@ -134,7 +134,7 @@ inline Script codeViews(int count) {
 // The save dialogue: ESC, a name, Enter, an obstacle count, Enter.  The
 // program writes "bench.mnd" into the current directory and ends.
 inline Script saveDialogue() {
-    using namespace console::keys;
+    using namespace script;
     Script s{"save dialogue", detail::intoEditor()};
     append(s.codes, Bytes{Escape} + text("bench") + Bytes{Enter} + text("3") + Bytes{Enter});
     return s;

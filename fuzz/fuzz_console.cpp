@@ -18,7 +18,7 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "console/scripted.h"
+#include "scripted_backend.h"
 #include "fuzz_check.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "maze/level_format.h"
+#include "formats/level_format.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/scripted.h"
+#include "scripted_backend.h"
 #include "fuzz_check.h"
-#include "runtime/runerror.h"
+#include "runtime/run_error.h"
 
 namespace {
 

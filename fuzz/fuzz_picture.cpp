@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "picture/picture_format.h"
+#include "formats/picture_format.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "console/console.h"
-#include "console/scripted.h"
+#include "scripted_backend.h"
 #include "support.h"
 
 using namespace console;

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "maze/grid.h"
-#include "maze/level_format.h"
+#include "formats/level_format.h"
 #include "support.h"
 #include "tmux_session.h"
 

@@ -5,8 +5,8 @@
 #include <filesystem>
 
 #include "maze/grid.h"
-#include "maze/level_format.h"
-#include "picture/picture_format.h"
+#include "formats/level_format.h"
+#include "formats/picture_format.h"
 #include "support.h"
 #include "tmux_session.h"
 

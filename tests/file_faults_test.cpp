@@ -23,7 +23,7 @@
 
 #include "job_helpers.h"
 #include "maze/grid.h"
-#include "maze/level_format.h"
+#include "formats/level_format.h"
 #include "support.h"
 
 using namespace testing_support;
@@ -135,7 +135,7 @@ bool setImmutable(const fs::path& file, bool on) {
     return ok;
 }
 
-using namespace console::keys;
+using namespace script;
 
 struct FaultCase {
     const char* name;

@@ -16,7 +16,7 @@ namespace job_helpers {
 using testing_support::Bytes;
 // A whole run (the name Run alone is taken inside gtest fixtures).
 using JobRun = testing_support::Run;
-using namespace console::keys;
+using namespace script;
 
 // Title key, then menu choice 1: the editor on a new maze.
 inline Bytes newMaze() { return text(" 1"); }

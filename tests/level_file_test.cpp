@@ -9,7 +9,7 @@
 
 #include "job_helpers.h"
 #include "maze/grid.h"
-#include "maze/level_format.h"
+#include "formats/level_format.h"
 #include "support.h"
 
 using namespace testing_support;

@@ -5,13 +5,13 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/scripted.h"
+#include "scripted_backend.h"
 #include "job_helpers.h"
-#include "runtime/runerror.h"
+#include "runtime/run_error.h"
 #include "support.h"
 
 using namespace console;
-using namespace console::keys;
+using namespace script;
 using job_helpers::isReport;
 using testing_support::Bytes;
 using testing_support::rowText;

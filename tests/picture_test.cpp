@@ -16,8 +16,8 @@
 
 #include "../tools/example_maze.h"
 #include "maze/grid.h"
-#include "maze/level_format.h"
-#include "picture/picture_format.h"
+#include "formats/level_format.h"
+#include "formats/picture_format.h"
 #include "support.h"
 
 namespace {

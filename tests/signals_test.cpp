@@ -11,7 +11,7 @@
 #include <set>
 
 #include "maze/grid.h"
-#include "maze/level_format.h"
+#include "formats/level_format.h"
 #include "pty_session.h"
 #include "support.h"
 

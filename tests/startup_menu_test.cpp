@@ -8,7 +8,7 @@
 
 #include "job_helpers.h"
 #include "maze/grid.h"
-#include "maze/level_format.h"
+#include "formats/level_format.h"
 #include "support.h"
 
 using namespace testing_support;
@@ -140,7 +140,7 @@ TEST_F(StartupMenu, InvalidKeysBeepOnceAndRedrawTheMenu) {
                 console::model().at(3, 3) = console::Cell{'#', 4};
             }
         };
-        app::Outcome out = app::runProgram(backend);
+        runtime::ProgramEnd out = app::runProgram(backend);
         EXPECT_EQ(out.exitCode, 0) << name;
         EXPECT_EQ(backend.log, (std::vector<std::string>{"off", "on 1300", "wait 200", "off"})) << name;
         EXPECT_FALSE(backend.toneOn) << name;

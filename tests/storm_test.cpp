@@ -15,7 +15,7 @@
 #include "console/keys.h"
 #include "job_helpers.h"
 #include "maze/grid.h"
-#include "maze/level_format.h"
+#include "formats/level_format.h"
 #include "pty_session.h"
 #include "support.h"
 

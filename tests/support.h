@@ -13,13 +13,13 @@
 
 #include "app/startup.h"
 #include "console/console.h"
-#include "console/scripted.h"
+#include "scripted_backend.h"
 #include "scratch_dir.h"
 
 namespace testing_support {
 
 using Bytes = std::vector<std::uint8_t>;
-using namespace console::keys;
+using namespace script;
 
 // The text of screen row `row` (columns 1..80) as raw bytes.
 inline std::string rowText(const console::Screen& s, int row) {
@@ -55,7 +55,7 @@ inline void writeFile(const std::filesystem::path& p, const Bytes& bytes) {
 }
 
 struct Run {
-    app::Outcome outcome;
+    runtime::ProgramEnd outcome;
     console::Screen screen;       // the last screen
     console::ScriptedBackend backend;
     bool exhausted = false;       // the program wanted more keys than the script had

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "maze/grid.h"
+#include "formats/cells.h"
 
 namespace example {
 

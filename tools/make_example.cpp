@@ -6,8 +6,8 @@
 #include <fstream>
 
 #include "example_maze.h"
-#include "maze/level_format.h"
-#include "picture/picture_format.h"
+#include "formats/level_format.h"
+#include "formats/picture_format.h"
 
 int main(int argc, char** argv) {
     if (argc != 2 && argc != 3) {

@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "picture/picture_format.h"
+#include "formats/picture_format.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/startup.h"
+#include "console/signals.h"
 #include "console/terminal.h"
 #include "maze/rescue.h"
 
@@ -22,7 +23,7 @@ int main() {
         std::fprintf(stderr, "planszownik: no terminal to run on (/dev/tty: %s)\n", std::strerror(errno));
         return 1;
     }
-    app::Outcome outcome = app::runProgram(terminal);
+    runtime::ProgramEnd outcome = app::runProgram(terminal);
     if (!outcome.report.empty()) {
         // The report goes to standard output, after the terminal is back.
         std::fwrite(outcome.report.data(), 1, outcome.report.size(), stdout);

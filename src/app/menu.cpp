@@ -1,20 +1,20 @@
 #include "app/startup.h"
-#include "app/waits.h"
+#include "console/colours.h"
 #include "console/console.h"
+#include "console/key_codes.h"
+#include "console/waits.h"
 #include "editor/screen.h"
 #include "maze/grid.h"
 #include "maze/level_file.h"
 #include "picture/export.h"
 #include "picture/import.h"
 #include "runtime/files.h"
-#include "runtime/runerror.h"
+#include "runtime/run_error.h"
 
 namespace app {
 
 namespace {
 using namespace console;
-
-constexpr int Grey = 7, LightBlue = 9, Yellow = 14;
 
 struct MenuEntry {
     const char* digit;
@@ -53,18 +53,24 @@ void newMaze() {
 }
 
 void editMaze() {
-    constexpr int NameMax = 8;
     gotoXY(1, 7);
     writeText("Podaj nazwe pliku (bez rozszerzenia max 8 znakow) >>");
     showCursor();
     setTextColor(Yellow);
-    std::string typed = readLine(NameMax);
+    std::string typed = readLine(maze::LevelNameMax);
     setTextColor(Grey);
     hideCursor();
     maze::setLevelFileName(typed + ".mnd");
     runtime::File file = runtime::openRead(maze::LevelFileName);
     maze::loadLevel(file);
     runtime::closeFile(file);
+    editor::drawMaze();
+}
+
+// A maze picture becomes the maze, shown on a clear screen.
+void importMaze() {
+    picture::importPicture();
+    clearScreen();
     editor::drawMaze();
 }
 
@@ -77,7 +83,7 @@ constexpr Choice Choices[] = {
     {'0', quit},
     {'1', newMaze},
     {'2', editMaze},
-    {'3', picture::importPicture},
+    {'3', importMaze},
     {'4', picture::exportPicture},
 };
 }  // namespace
@@ -86,16 +92,13 @@ void runMainMenu() {
     for (;;) {
         drawMenu();
         std::uint8_t key = readKey();
-        if (key == 0) {
-            readKey();  // the second code of an extended key is dropped
-            key = 0;
-        }
+        if (key == ExtendedKey) readKey();  // the second code of an extended key is dropped
         for (const Choice& c : Choices)
             if (c.key == key) {
                 c.run();
                 return;
             }
-        beep();
+        console::beep();
     }
 }
 

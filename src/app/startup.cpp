@@ -1,11 +1,12 @@
 #include "app/startup.h"
 
+#include "console/colours.h"
 #include "console/console.h"
 #include "editor/loop.h"
 #include "editor/screen.h"
 #include "maze/grid.h"
 #include "maze/rescue.h"
-#include "runtime/runerror.h"
+#include "runtime/run_error.h"
 
 namespace app {
 
@@ -16,14 +17,14 @@ void startUp() {
     maze::clearMaze();
     maze::resetEditorState();
     runMainMenu();
-    console::setTextColor(7);
+    console::setTextColor(console::Grey);
     editor::selectedKind = maze::Wall;
     editor::drawEditorScreen();
     editor::showSelection(maze::Wall);
     editor::runEditor();
 }
 
-Outcome runProgram(console::Backend& backend) {
+runtime::ProgramEnd runProgram(console::Backend& backend) {
     console::resetModel();
     console::installBackend(&backend);
     maze::armRescue(false);
@@ -39,7 +40,7 @@ Outcome runProgram(console::Backend& backend) {
     try {
         startUp();
     } catch (const runtime::ProgramEnd& end) {
-        return {end.exitCode, end.report};
+        return end;
     }
 }
 

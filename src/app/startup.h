@@ -1,8 +1,7 @@
 // The spine of the program: start-up, title screen, main menu.
 #pragma once
-#include <string>
-
 #include "console/backend.h"
+#include "runtime/run_error.h"
 
 namespace app {
 
@@ -12,12 +11,9 @@ void runMainMenu();
 // (every end unwinds as runtime::ProgramEnd).
 [[noreturn]] void startUp();
 
-struct Outcome {
-    int exitCode;
-    std::string report;   // the run-time error report, empty after an orderly end
-};
-// One whole run of the program on `backend`, from a fresh screen to its end.
-// The backend is finished (terminal given back) before this returns.
-Outcome runProgram(console::Backend& backend);
+// One whole run of the program on `backend`, from a fresh screen to its end,
+// and how it ended.  The backend is finished (terminal given back) before
+// this returns.
+runtime::ProgramEnd runProgram(console::Backend& backend);
 
 }  // namespace app

@@ -1,6 +1,7 @@
 #include "app/startup.h"
-#include "app/waits.h"
+#include "console/colours.h"
 #include "console/console.h"
+#include "console/waits.h"
 
 namespace app {
 
@@ -19,14 +20,14 @@ constexpr TitleLine TitleLines[] = {
 }  // namespace
 
 void showTitleScreen() {
-    console::setTextColor(7);
+    console::setTextColor(console::Grey);
     console::clearScreen();
     for (const TitleLine& line : TitleLines) {
         console::gotoXY(line.column, line.row);
         if (line.lineBreak) console::writeLine(line.text);
         else console::writeText(line.text);
     }
-    waitForKey();
+    console::waitForKey();
 }
 
 }  // namespace app

@@ -53,7 +53,6 @@ void putByte(std::uint8_t b) {
 
 Screen& model() { return theScreen; }
 void installBackend(Backend* b) { theBackend = b; }
-Backend* backend() { return theBackend; }
 void resetModel() { theScreen = Screen{}; }
 void setWatcher(Watcher* watcher) { theWatcher = watcher; }
 

@@ -12,7 +12,6 @@ namespace console {
 // Program-wide console state.
 Screen& model();
 void installBackend(Backend* backend);   // nullptr detaches
-Backend* backend();
 // A fresh screen for a new run: blank cells, position (1, 1), colour 7,
 // cursor shown.
 void resetModel();

@@ -28,10 +28,11 @@
 #include <optional>
 #include <span>
 
+#include "console/key_codes.h"
+
 namespace console {
 namespace {
 
-constexpr std::uint8_t Esc = 27;
 constexpr std::uint8_t Bel = 7;
 constexpr std::uint8_t Can = 24;
 constexpr std::uint8_t Sub = 26;
@@ -49,14 +50,14 @@ enum Column : std::uint8_t { Plain, Shift, Ctrl, Alt };
 
 // Scan code of each key per modifier column. Alt+keypad centre has no code
 // of its own and stays the plain one.
-constexpr std::uint8_t kScan[KeyCount][4] = {
+constexpr std::uint8_t ScanCodes[KeyCount][4] = {
     // plain shift ctrl alt
-    {72, 72, 141, 152},    // Up
-    {80, 80, 145, 160},    // Down
-    {75, 75, 115, 155},    // Left
-    {77, 77, 116, 157},    // Right
-    {71, 71, 119, 151},    // Home
-    {79, 79, 117, 159},    // End
+    {ScanUp, ScanUp, 141, 152},    // Up
+    {ScanDown, ScanDown, 145, 160},    // Down
+    {ScanLeft, ScanLeft, 115, 155},    // Left
+    {ScanRight, ScanRight, 116, 157},    // Right
+    {ScanHome, ScanHome, 119, 151},    // Home
+    {ScanEnd, ScanEnd, 117, 159},    // End
     {73, 73, 132, 153},    // PgUp
     {81, 81, 118, 161},    // PgDn
     {82, 82, 146, 162},    // Ins
@@ -82,7 +83,7 @@ constexpr std::uint8_t kScan[KeyCount][4] = {
 constexpr unsigned ShiftBit = 1, CtrlBit = 4;
 
 // Column for each combination of shift(1) alt(2) ctrl(4) meta(8).
-constexpr Column kModifierColumn[16] = {
+constexpr Column ModifierColumn[16] = {
     Plain, Shift, Alt,  Alt,  Ctrl, Ctrl, Ctrl, Ctrl,
     Alt,   Alt,   Alt,  Alt,  Ctrl, Ctrl, Ctrl, Ctrl,
 };
@@ -96,7 +97,7 @@ struct FinalKey {
 };
 
 // ESC [ <final> and ESC [ 1 ; <m> <final>; lower case is the rxvt Shift form.
-constexpr FinalKey kCsiFinals[] = {
+constexpr FinalKey CsiFinals[] = {
     {'A', Up, 0},    {'B', Down, 0},  {'C', Right, 0},  {'D', Left, 0},
     {'E', Centre, 0}, {'G', Centre, 0}, {'H', Home, 0},  {'F', End, 0},
     {'P', F1, 0},    {'Q', F2, 0},    {'R', F3, 0},     {'S', F4, 0},
@@ -106,7 +107,7 @@ constexpr FinalKey kCsiFinals[] = {
 };
 
 // ESC O <final> and ESC O <m> <final>; lower case is the rxvt Ctrl form.
-constexpr FinalKey kSs3Finals[] = {
+constexpr FinalKey Ss3Finals[] = {
     {'A', Up, 0},    {'B', Down, 0},  {'C', Right, 0},  {'D', Left, 0},
     {'E', Centre, 0}, {'H', Home, 0}, {'F', End, 0},
     {'P', F1, 0},    {'Q', F2, 0},    {'R', F3, 0},     {'S', F4, 0},
@@ -115,7 +116,7 @@ constexpr FinalKey kSs3Finals[] = {
 };
 
 // ESC [ [ <final>: the console's F1..F5.
-constexpr FinalKey kLinuxFinals[] = {
+constexpr FinalKey LinuxFinals[] = {
     {'A', F1, 0}, {'B', F2, 0}, {'C', F3, 0}, {'D', F4, 0}, {'E', F5, 0},
 };
 
@@ -127,7 +128,7 @@ struct NumberKey {
 // ESC [ <n> ~ (also with the rxvt suffixes below). 200/201, the paste
 // markers, are deliberately absent: they are swallowed and the pasted text
 // between them decodes as typed keys.
-constexpr NumberKey kTildeKeys[] = {
+constexpr NumberKey TildeKeys[] = {
     {1, Home},  {2, Ins},   {3, Del},   {4, End},   {5, PgUp},  {6, PgDn},
     {7, Home},  {8, End},   {11, F1},   {12, F2},   {13, F3},   {14, F4},
     {15, F5},   {17, F6},   {18, F7},   {19, F8},   {20, F9},   {21, F10},
@@ -140,7 +141,7 @@ struct SuffixBits {
 };
 
 // '~' plain; rxvt: '$' Shift, '^' Ctrl, '@' Ctrl+Shift.
-constexpr SuffixBits kSuffixes[] = {
+constexpr SuffixBits Suffixes[] = {
     {'~', 0}, {'$', ShiftBit}, {'^', CtrlBit}, {'@', CtrlBit | ShiftBit},
 };
 
@@ -150,7 +151,7 @@ struct CharKey {
 };
 
 // The numeric keypad in application mode (ESC O p .. ESC O y etc.).
-constexpr CharKey kKeypadChars[] = {
+constexpr CharKey KeypadChars[] = {
     {'p', '0'}, {'q', '1'}, {'r', '2'}, {'s', '3'}, {'t', '4'}, {'u', '5'},
     {'v', '6'}, {'w', '7'}, {'x', '8'}, {'y', '9'}, {'M', 13},  {'j', '*'},
     {'k', '+'}, {'l', ','}, {'m', '-'}, {'n', '.'}, {'o', '/'}, {'X', '='},
@@ -164,7 +165,7 @@ struct AltRow {
 };
 
 // Rows whose Alt codes run consecutively; shifted symbols share their key.
-constexpr AltRow kAltRows[] = {
+constexpr AltRow AltRows[] = {
     {"qwertyuiop[]", 16}, {"QWERTYUIOP{}", 16},
     {"asdfghjkl;'`", 30}, {"ASDFGHJKL:\"~", 30},
     {"\\zxcvbnm,./", 43}, {"|ZXCVBNM<>?", 43},
@@ -177,15 +178,15 @@ struct AltSingle {
 };
 
 // Alt with the control keys: Backspace (both forms), Enter, Tab.
-constexpr AltSingle kAltSingles[] = {{127, 14}, {8, 14}, {13, 28}, {9, 165}};
+constexpr AltSingle AltSingles[] = {{127, 14}, {8, 14}, {13, 28}, {9, 165}};
 
 // Alt scan code per byte; 0 where the PC has none.
-constexpr auto kAltScan = [] {
+constexpr auto AltScanCodes = [] {
     std::array<std::uint8_t, 256> table{};
-    for (const AltRow& row : kAltRows)
+    for (const AltRow& row : AltRows)
         for (int i = 0; row.keys[i] != '\0'; ++i)
             table[static_cast<std::uint8_t>(row.keys[i])] = static_cast<std::uint8_t>(row.first + i);
-    for (const AltSingle& single : kAltSingles) table[single.code] = single.scan;
+    for (const AltSingle& single : AltSingles) table[single.code] = single.scan;
     return table;
 }();
 
@@ -204,19 +205,19 @@ bool isDigit(std::uint8_t b) { return b >= '0' && b <= '9'; }
 bool isSequenceByte(std::uint8_t b) { return b >= 0x20 && b <= 0x7E; }
 
 void emitScan(std::vector<std::uint8_t>& out, std::uint8_t scan) {
-    out.push_back(0);
+    out.push_back(ExtendedKey);
     out.push_back(scan);
 }
 
 void emitPlain(std::vector<std::uint8_t>& out, std::uint8_t byte) {
     if (byte == 0) return emitScan(out, 3);
-    out.push_back(byte == 127 ? 8 : byte);
+    out.push_back(byte == 127 ? KeyBackspace : byte);
 }
 
 // Alt + byte; a byte without an Alt code stays ESC and the byte.
 void emitAlt(std::vector<std::uint8_t>& out, std::uint8_t byte) {
-    if (kAltScan[byte] != 0) return emitScan(out, kAltScan[byte]);
-    out.push_back(Esc);
+    if (AltScanCodes[byte] != 0) return emitScan(out, AltScanCodes[byte]);
+    out.push_back(KeyEscape);
     emitPlain(out, byte);
 }
 
@@ -230,9 +231,9 @@ struct Decoded {
 
 void emitDecoded(std::vector<std::uint8_t>& out, const Decoded& d, bool alt) {
     if (d.key == KeyCount) return alt ? emitAlt(out, d.ch) : emitPlain(out, d.ch);
-    Column column = kModifierColumn[d.bits & 15];
+    Column column = ModifierColumn[d.bits & 15];
     if (alt && column != Ctrl) column = Alt;
-    emitScan(out, kScan[d.key][column]);
+    emitScan(out, ScanCodes[d.key][column]);
 }
 
 // Up to two numeric parameters separated by ';'; an empty one is 0.
@@ -285,15 +286,15 @@ std::optional<Decoded> withModifier(Key key, unsigned bits, const Params& p, boo
 std::optional<Decoded> decodeCsi(std::span<const std::uint8_t> params, std::uint8_t final) {
     auto p = parseParams(params);
     if (!p) return std::nullopt;
-    if (const SuffixBits* suffix = lookup(kSuffixes, final)) {
+    if (const SuffixBits* suffix = lookup(Suffixes, final)) {
         if (p->count == 0) return std::nullopt;
-        const NumberKey* k = lookup(kTildeKeys, p->value[0]);
+        const NumberKey* k = lookup(TildeKeys, p->value[0]);
         if (!k) return std::nullopt;
         auto extra = modifierBits(p->count == 2 ? p->value[1] : 0);
         if (!extra) return std::nullopt;
         return Decoded{k->key, suffix->bits | *extra, 0};
     }
-    if (const FinalKey* f = lookup(kCsiFinals, final)) return withModifier(f->key, f->bits, *p, false);
+    if (const FinalKey* f = lookup(CsiFinals, final)) return withModifier(f->key, f->bits, *p, false);
     return std::nullopt;
 }
 
@@ -301,8 +302,8 @@ std::optional<Decoded> decodeCsi(std::span<const std::uint8_t> params, std::uint
 std::optional<Decoded> decodeSs3(std::span<const std::uint8_t> params, std::uint8_t final) {
     auto p = parseParams(params);
     if (!p) return std::nullopt;
-    if (const FinalKey* f = lookup(kSs3Finals, final)) return withModifier(f->key, f->bits, *p, true);
-    if (const CharKey* c = lookup(kKeypadChars, final); c && p->count == 0)
+    if (const FinalKey* f = lookup(Ss3Finals, final)) return withModifier(f->key, f->bits, *p, true);
+    if (const CharKey* c = lookup(KeypadChars, final); c && p->count == 0)
         return Decoded{KeyCount, 0, c->ch};
     return std::nullopt;
 }
@@ -320,8 +321,8 @@ void KeyDecoder::timeout(std::vector<std::uint8_t>& out) {
     case State::Ground:
         return;
     case State::Escape:
-        if (altPrefix_) out.push_back(Esc);
-        out.push_back(Esc);
+        if (altPrefix_) out.push_back(KeyEscape);
+        out.push_back(KeyEscape);
         return reset();
     case State::CsiEntry:
         return settleIntroducer(out);
@@ -332,7 +333,7 @@ void KeyDecoder::timeout(std::vector<std::uint8_t>& out) {
     case State::StringEscape:
         // The string is dropped; the ESC after it had nothing following.
         swallow(out);
-        out.push_back(Esc);
+        out.push_back(KeyEscape);
         return;
     default:
         return swallow(out);
@@ -354,12 +355,12 @@ void KeyDecoder::append(std::uint8_t byte) {
 }
 
 void KeyDecoder::swallow(std::vector<std::uint8_t>& out) {
-    if (altPrefix_) out.push_back(Esc);
+    if (altPrefix_) out.push_back(KeyEscape);
     reset();
 }
 
 void KeyDecoder::settleIntroducer(std::vector<std::uint8_t>& out) {
-    if (altPrefix_) out.push_back(Esc);
+    if (altPrefix_) out.push_back(KeyEscape);
     emitAlt(out, buffer_[1]);
     reset();
 }
@@ -367,8 +368,8 @@ void KeyDecoder::settleIntroducer(std::vector<std::uint8_t>& out) {
 void KeyDecoder::step(std::uint8_t byte, std::vector<std::uint8_t>& out) {
     switch (state_) {
     case State::Ground:
-        if (byte != Esc) return emitPlain(out, byte);
-        buffer_.push_back(Esc);
+        if (byte != KeyEscape) return emitPlain(out, byte);
+        buffer_.push_back(KeyEscape);
         state_ = State::Escape;
         return;
     case State::Escape:
@@ -379,7 +380,7 @@ void KeyDecoder::step(std::uint8_t byte, std::vector<std::uint8_t>& out) {
     case State::Ss3:
         return stepSs3(byte, out);
     case State::LinuxFn:
-        if (const FinalKey* f = lookup(kLinuxFinals, byte)) {
+        if (const FinalKey* f = lookup(LinuxFinals, byte)) {
             emitDecoded(out, Decoded{f->key, f->bits, 0}, altPrefix_);
             return reset();
         }
@@ -401,22 +402,22 @@ void KeyDecoder::stepEscape(std::uint8_t byte, std::vector<std::uint8_t>& out) {
     static constexpr struct {
         std::uint8_t code;
         State state;
-    } kIntroducers[] = {
+    } Introducers[] = {
         {'[', State::CsiEntry}, {'O', State::Ss3}, {']', State::String}, {'P', State::String},
     };
-    if (const auto* intro = lookup(kIntroducers, byte)) {
+    if (const auto* intro = lookup(Introducers, byte)) {
         buffer_.push_back(byte);
         state_ = intro->state;
         return;
     }
-    if (byte == Esc) {
+    if (byte == KeyEscape) {
         // ESC ESC: the first one is Alt for what follows; a third ESC makes
         // the first a key of its own.
-        if (altPrefix_) out.push_back(Esc);
+        if (altPrefix_) out.push_back(KeyEscape);
         altPrefix_ = true;
         return;
     }
-    if (altPrefix_) out.push_back(Esc);
+    if (altPrefix_) out.push_back(KeyEscape);
     reset();
     emitAlt(out, byte);
 }
@@ -464,7 +465,7 @@ void KeyDecoder::stepString(std::uint8_t byte, std::vector<std::uint8_t>& out) {
         swallow(out);
         if (byte == '\\') return;  // ESC \ ends the string
         // Any other ESC starts a new sequence of its own.
-        step(Esc, out);
+        step(KeyEscape, out);
         return step(byte, out);
     }
     // Right after the introducer only printable text or BEL begins a
@@ -474,7 +475,7 @@ void KeyDecoder::stepString(std::uint8_t byte, std::vector<std::uint8_t>& out) {
         settleIntroducer(out);
         return step(byte, out);
     }
-    if (byte == Esc) {
+    if (byte == KeyEscape) {
         state_ = State::StringEscape;
         return;
     }

@@ -77,7 +77,7 @@ void Renderer::invalidate() { known_ = false; }
 
 // The state right after TakeOver: blank screen, cursor home, colour default.
 void Renderer::assumeCleared() {
-    shown_.fill(Cell{' ', 7});
+    shown_.fill(Cell{' ', Grey});
     known_ = true;
     cursorColumn_ = 1;
     cursorRow_ = 1;

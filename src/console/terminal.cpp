@@ -3,7 +3,7 @@
 #include <fcntl.h>
 #include <linux/kd.h>
 #include <poll.h>
-#include <signal.h>
+#include <signal.h>   // SIGCONT
 #include <sys/ioctl.h>
 #include <time.h>
 #include <unistd.h>
@@ -12,115 +12,12 @@
 #include <cstdio>
 #include <vector>
 
-#include "runtime/runerror.h"
+#include "console/signals.h"
+#include "runtime/run_error.h"
 
 namespace console {
 
 namespace {
-TerminalBackend* theTerminal = nullptr;
-void (*hangupHandler)() = nullptr;
-// Set while a stop request has given the terminal back, until the program
-// takes it again: the terminal is then paused, not lost.
-volatile sig_atomic_t stopRequested = 0;
-
-// Signals that ask for a repaint (window size, continue after a stop)
-// arrive through a pipe, so the key wait wakes up for them.
-int signalPipe[2] = {-1, -1};
-
-void noteSignal(int sig) {
-    int saved = errno;
-    unsigned char b = static_cast<unsigned char>(sig);
-    [[maybe_unused]] ssize_t n = ::write(signalPipe[1], &b, 1);
-    errno = saved;
-}
-
-// The program is told to end (hangup, terminate, interrupt, quit): rescue
-// the maze where that is asked for, give the terminal back, then end by the
-// signal itself so the exit status stays honest.
-void endBySignal(int sig) {
-    if (hangupHandler && (sig == SIGHUP || sig == SIGTERM)) hangupHandler();
-    if (TerminalBackend* t = theTerminal) t->restoreFromSignal();
-    ::signal(sig, SIG_DFL);
-    ::raise(sig);
-}
-
-// A crash: the terminal back first, then the crash goes on as it would have.
-void endByCrash(int sig) {
-    if (TerminalBackend* t = theTerminal) t->restoreFromSignal();
-    ::signal(sig, SIG_DFL);
-    ::raise(sig);
-}
-
-// A stop from outside: the terminal back while stopped, taken again on
-// continue (SIGCONT then repaints through the pipe).
-void stopBySignal(int) {
-    int saved = errno;
-    stopRequested = 1;
-    if (TerminalBackend* t = theTerminal) t->restoreFromSignal();
-    ::signal(SIGTSTP, SIG_DFL);
-    // SIGTSTP is blocked while its own handler runs: unblock it, or the
-    // raise below only leaves it pending, the handler is put back before it
-    // is delivered, and handler and signal chase each other for ever.
-    sigset_t tstp;
-    sigemptyset(&tstp);
-    sigaddset(&tstp, SIGTSTP);
-    sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
-    ::raise(SIGTSTP);
-    sigprocmask(SIG_BLOCK, &tstp, nullptr);
-    // Continued, or never stopped: the kernel drops a stop request to an
-    // orphaned process group (no parent in the session to continue it), and
-    // then no SIGCONT follows.  Either way the terminal is taken back and the
-    // screen repainted through the pipe; a real SIGCONT only repeats that.
-    noteSignal(SIGCONT);
-    // The handler back, with the flags the signal table gives it.
-    struct sigaction sa{};
-    sa.sa_handler = stopBySignal;
-    sigfillset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
-    sigaction(SIGTSTP, &sa, nullptr);
-    errno = saved;
-}
-
-// Signal table: what each signal does while the program has the terminal.
-struct SignalRule {
-    int sig;
-    void (*handler)(int);
-    unsigned flags;
-};
-const SignalRule SignalRules[] = {
-    {SIGWINCH, noteSignal, SA_RESTART},   // the window changed size
-    {SIGCONT, noteSignal, SA_RESTART},    // continued after a stop
-    {SIGTSTP, stopBySignal, SA_RESTART},  // stop from outside (Ctrl+Z is a key)
-    {SIGHUP, endBySignal, SA_RESETHAND},
-    {SIGTERM, endBySignal, SA_RESETHAND},
-    {SIGINT, endBySignal, SA_RESETHAND},
-    {SIGQUIT, endBySignal, SA_RESETHAND},
-    {SIGSEGV, endByCrash, SA_RESETHAND | SA_NODEFER},
-    {SIGBUS, endByCrash, SA_RESETHAND | SA_NODEFER},
-    {SIGFPE, endByCrash, SA_RESETHAND | SA_NODEFER},
-    {SIGILL, endByCrash, SA_RESETHAND | SA_NODEFER},
-    {SIGABRT, endByCrash, SA_RESETHAND | SA_NODEFER},
-};
-
-void installSignals() {
-    if (signalPipe[0] < 0) {
-        if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
-    }
-    for (const SignalRule& r : SignalRules) {
-        struct sigaction sa{};
-        sa.sa_handler = r.handler;
-        sigfillset(&sa.sa_mask);   // nothing else runs inside a handler
-        sa.sa_flags = static_cast<int>(r.flags);
-        sigaction(r.sig, &sa, nullptr);
-    }
-    // A terminal that has gone away must not kill us silently on write.
-    ::signal(SIGPIPE, SIG_IGN);
-}
-
-void uninstallSignals() {
-    for (const SignalRule& r : SignalRules) ::signal(r.sig, SIG_DFL);
-}
-
 // Decimal digits of n into out; returns the end.
 char* putNumber(char* out, int n) {
     char tmp[12];
@@ -131,10 +28,6 @@ char* putNumber(char* out, int n) {
     return out;
 }
 }  // namespace
-
-void setHangupHandler(void (*handler)()) { hangupHandler = handler; }
-
-TerminalBackend* activeTerminal() { return theTerminal; }
 
 TerminalBackend::~TerminalBackend() {
     restore();
@@ -180,8 +73,7 @@ bool TerminalBackend::open() {
         return false;
     }
     active_ = true;
-    theTerminal = this;
-    installSignals();
+    installSignals(this);
     send(renderer_.begin());
     checkSize();
     return true;
@@ -254,15 +146,15 @@ void TerminalBackend::terminalLost() {
     // Nothing can be shown any more: save what is being edited and stop
     // talking to the terminal.
     active_ = false;
-    if (hangupHandler) hangupHandler();
+    runHangupHandler();
     throw runtime::ProgramEnd{TerminalLostExitCode, {}};
 }
 
 void TerminalBackend::resume() {
-    if (!theTerminal) return;
+    if (signalTerminal() != this) return;
     ::tcsetattr(fd_, TCSADRAIN, &raw_);
     active_ = true;
-    stopRequested = 0;
+    clearStopRequest();
     send(renderer_.begin());
     renderer_.invalidate();
     checkSize();
@@ -274,7 +166,7 @@ void TerminalBackend::handleSignals() {
     unsigned char sig[32];
     bool continued = false;
     ssize_t n;
-    while ((n = ::read(signalPipe[0], sig, sizeof sig)) > 0)
+    while ((n = ::read(signalReadFd(), sig, sizeof sig)) > 0)
         for (ssize_t i = 0; i < n; ++i) continued |= sig[i] == SIGCONT;
     if (continued) resume();
     else checkSize();
@@ -285,7 +177,7 @@ void TerminalBackend::handleSignals() {
 // Wait for input (or a signal) up to timeoutMs (-1: no limit) and decode
 // what arrives.
 void TerminalBackend::readInput(int timeoutMs) {
-    pollfd fds[2] = {{fd_, POLLIN, 0}, {signalPipe[0], POLLIN, 0}};
+    pollfd fds[2] = {{fd_, POLLIN, 0}, {signalReadFd(), POLLIN, 0}};
     int n = ::poll(fds, 2, timeoutMs);
     if (n < 0) {
         if (errno == EINTR) return;
@@ -308,7 +200,7 @@ std::uint8_t TerminalBackend::nextKeyCode() {
     while (keys_.empty()) {
         // Given back by a stop request: the continue in the signal pipe
         // takes it again.  Otherwise an inactive terminal is a lost one.
-        if (!active_ && !stopRequested) terminalLost();
+        if (!active_ && !stopRequested()) terminalLost();
         readInput(decoder_.pending() ? EscapeTimeoutMs : -1);
     }
     std::uint8_t code = keys_.front();
@@ -349,14 +241,13 @@ void TerminalBackend::finish(const Screen& screen) {
 }
 
 void TerminalBackend::restore() {
-    if (fd_ < 0 || theTerminal != this) return;
+    if (fd_ < 0 || signalTerminal() != this) return;
     if (active_) {
         if (tooSmall_) sendQuietly("\x1b[0m\x1b[?7h\x1b[?25h\r\n", 17);
         if (linuxConsole_) sendQuietly("\x1b[10]\x1b[11]", 10);   // the console's bell as it was
     }
     ::tcsetattr(fd_, TCSADRAIN, &saved_);
     active_ = false;
-    theTerminal = nullptr;
     uninstallSignals();
 }
 

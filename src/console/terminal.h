@@ -60,14 +60,6 @@ private:
     const Screen* last_ = nullptr;
 };
 
-// The terminal the program runs on, for the signal handlers' last word.
-TerminalBackend* activeTerminal();
-
-// Called when the program ends abruptly (a hangup, a request to terminate,
-// the terminal gone) before the terminal is given back.  Must be safe to
-// call from a signal handler.
-void setHangupHandler(void (*handler)());
-
 // Exit code when the terminal has gone away under the program.
 constexpr int TerminalLostExitCode = 129;
 

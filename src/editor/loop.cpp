@@ -1,6 +1,7 @@
 #include "editor/loop.h"
 
 #include "console/console.h"
+#include "console/key_codes.h"
 #include "editor/screen.h"
 #include "maze/grid.h"
 #include "maze/level_file.h"
@@ -13,19 +14,16 @@ std::uint8_t selectedKind = maze::Wall;
 namespace {
 using maze::Cursor;
 
-constexpr std::uint8_t KeyEnter = 13, KeyEscape = 27, KeySpace = 32, KeyCodeView = 'o';
+using console::KeyEnter, console::KeyEscape, console::KeySpace;
+constexpr std::uint8_t KeyCodeView = 'o';
 
 // Cursor steps of the arrow keys, by scan code.
 struct Step {
     std::uint8_t scan;
     int dColumn, dRow;
 };
-constexpr Step ArrowSteps[] = {{72, 0, -1}, {80, 0, 1}, {75, -1, 0}, {77, 1, 0}};
-
-void writeTwoDigits(int n) {
-    if (n < 10) console::writeText('0');
-    console::writeText(static_cast<long>(n));
-}
+constexpr Step ArrowSteps[] = {
+    {console::ScanUp, 0, -1}, {console::ScanDown, 0, 1}, {console::ScanLeft, -1, 0}, {console::ScanRight, 1, 0}};
 
 void place() {
     if (selectedKind == maze::Player && !noPlayerPlaced()) {
@@ -61,16 +59,6 @@ bool noPlayerPlaced() {
     return true;
 }
 
-void drawPositionDisplay() {
-    console::gotoXY(74, 24);
-    console::setTextColor(9);
-    console::writeText('[');
-    writeTwoDigits(Cursor.column - 1);
-    console::writeText('x');
-    writeTwoDigits(Cursor.row - 2);
-    console::writeText(']');
-}
-
 void runEditor() {
     maze::armRescue(true);   // from here on a hangup keeps the maze
     for (;;) {
@@ -83,11 +71,11 @@ void runEditor() {
         }
         if (key == KeySpace) key = KeyEnter;
         if (key == KeyEnter) place();
-        if (key == 0) {
+        if (key == console::ExtendedKey) {
             extended = true;
             key = console::readKey();
             moveCursor(key);
-            drawPositionDisplay();
+            maze::drawPositionDisplay();
         }
         drawMaze();
         // Only the ESC key itself ends editing, not an extended key whose

@@ -9,6 +9,5 @@ extern std::uint8_t selectedKind;
 [[noreturn]] void runEditor();
 void clampCursor();
 bool noPlayerPlaced();
-void drawPositionDisplay();
 
 }  // namespace editor

@@ -1,7 +1,8 @@
 #include "editor/screen.h"
 
-#include "app/waits.h"
+#include "console/colours.h"
 #include "console/console.h"
+#include "console/waits.h"
 #include "maze/grid.h"
 
 namespace editor {
@@ -10,8 +11,6 @@ std::uint8_t wallGlyph = 219;
 
 namespace {
 using namespace console;
-
-constexpr int Grey = 7, LightBlue = 9, LightRed = 12, LightMagenta = 13, Yellow = 14;
 
 struct Run {
     const char* text;
@@ -112,11 +111,8 @@ void showCellCodes() {
             gotoXY(c, r);
             writeText(static_cast<long>(maze::MazeGrid.at(c, r)));
         }
-    app::waitForKey();
-    gotoXY(maze::Cursor.column, maze::Cursor.row);
-    setTextColor(LightBlue);
-    writeText("K");
-    gotoXY(maze::Cursor.column, maze::Cursor.row);
+    waitForKey();
+    maze::drawCursorMarker();
 }
 
 }  // namespace editor

@@ -1,5 +1,6 @@
 #include "maze/grid.h"
 
+#include "console/colours.h"
 #include "console/console.h"
 
 namespace maze {
@@ -9,8 +10,13 @@ CursorPosition Cursor{FirstColumn, FirstRow};
 std::string LevelFileName;
 
 namespace {
-constexpr int MarkerColour = 9;   // light blue "K"
-constexpr int PlainColour = 7;
+constexpr int MarkerColour = console::LightBlue;   // the "K" and the position display
+constexpr int PlainColour = console::Grey;
+
+void writeTwoDigits(int n) {
+    if (n < 10) console::writeText('0');
+    console::writeText(static_cast<long>(n));
+}
 }  // namespace
 
 void setLevelFileName(const std::string& name) { LevelFileName = name.substr(0, LevelFileNameMax); }
@@ -18,10 +24,7 @@ void setLevelFileName(const std::string& name) { LevelFileName = name.substr(0, 
 void clearMaze() {
     for (int c = FirstColumn; c <= LastColumn; ++c)
         for (int r = FirstRow; r <= LastRow; ++r) MazeGrid.at(c, r) = Empty;
-    // The position display of the editor for the first cell.
-    console::gotoXY(74, 24);
-    console::setTextColor(MarkerColour);
-    console::writeText("[01x01]");
+    drawPositionDisplay();
 }
 
 void resetEditorState() {
@@ -43,6 +46,16 @@ void eraseCursorMarker() {
     console::gotoXY(Cursor.column, Cursor.row);
     console::setTextColor(PlainColour);
     console::writeText(" ");
+}
+
+void drawPositionDisplay() {
+    console::gotoXY(74, 24);
+    console::setTextColor(MarkerColour);
+    console::writeText('[');
+    writeTwoDigits(Cursor.column - 1);
+    console::writeText('x');
+    writeTwoDigits(Cursor.row - 2);
+    console::writeText(']');
 }
 
 }  // namespace maze

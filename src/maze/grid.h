@@ -1,35 +1,21 @@
-// The maze: one program-wide grid of 78 x 19 cells addressed by the screen
-// column (2..79) and row (3..21) at which the editor shows each cell, the
-// editor's cursor and the current level file name.
+// The maze being edited: one program-wide grid, the editor's cursor and the
+// current level file name, and the cursor's marks on the screen.
 #pragma once
-#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "formats/cells.h"
+
 namespace maze {
-
-enum CellKind : std::uint8_t { Wall = 1, Empty = 2, Player = 3, Obstacle = 4, Goal = 5 };
-
-constexpr int FirstColumn = 2, LastColumn = 79;
-constexpr int FirstRow = 3, LastRow = 21;
-constexpr int Width = LastColumn - FirstColumn + 1;   // 78
-constexpr int Height = LastRow - FirstRow + 1;        // 19
-constexpr int CellCount = Width * Height;             // 1482
-
-inline bool isCellKind(std::uint8_t code) { return code >= Wall && code <= Goal; }
-
-// Cells stored column by column: (c, r) is element (c - 2) * 19 + (r - 3).
-struct Grid {
-    std::array<std::uint8_t, CellCount> cells;
-    std::uint8_t& at(int c, int r) { return cells[(c - FirstColumn) * Height + (r - FirstRow)]; }
-    std::uint8_t at(int c, int r) const { return cells[(c - FirstColumn) * Height + (r - FirstRow)]; }
-};
 
 struct CursorPosition {
     std::int8_t column;
     std::int8_t row;
 };
 
+// Name limits: a level name as typed (without ".mnd") and the file name kept.
+constexpr int LevelNameMax = 8;
 constexpr std::size_t LevelFileNameMax = 12;
 
 // Program-wide state.
@@ -40,9 +26,12 @@ extern std::string LevelFileName;   // at most LevelFileNameMax characters
 // Keep a name within the LevelFileName limit.
 void setLevelFileName(const std::string& name);
 
+// Every cell Empty; the position display shows the first cell.
 void clearMaze();
 void resetEditorState();
 void drawCursorMarker();
 void eraseCursorMarker();
+// "[ccxrr]" at the bottom right: the cursor's cell, counted from 01x01.
+void drawPositionDisplay();
 
 }  // namespace maze

@@ -1,24 +1,27 @@
 #include "maze/level_file.h"
 
+#include <array>
+#include <span>
+
+#include "console/colours.h"
 #include "console/console.h"
+#include "formats/level_format.h"
 #include "maze/grid.h"
-#include "maze/level_format.h"
 #include "maze/rescue.h"
-#include "runtime/runerror.h"
+#include "runtime/run_error.h"
 
 namespace maze {
 
 namespace {
-constexpr int PromptColour = 7;
-constexpr int AnswerColour = 14;
-constexpr int LevelNameMax = 8;
+constexpr int PromptColour = console::Grey;
+constexpr int AnswerColour = console::Yellow;
 }  // namespace
 
 void loadLevel(runtime::File& file) {
-    for (std::size_t i = 0; i < LevelMagic.size(); ++i) runtime::readByte(file);
-    CarriedKind carried;
-    for (int c = FirstColumn; c <= LastColumn; ++c)
-        for (int r = FirstRow; r <= LastRow; ++r) MazeGrid.at(c, r) = carried.take(runtime::readByte(file));
+    // The magic and the cells, one read (and its error test) per byte.
+    std::array<std::uint8_t, LevelCountOffset> bytes;
+    for (std::uint8_t& b : bytes) b = runtime::readByte(file);
+    MazeGrid = decodeLevel(bytes);
 }
 
 void saveLevel() {
@@ -41,10 +44,12 @@ void saveLevel() {
         } while (typed.empty());
     }
 
+    // The magic and the cells go out before the obstacle count is asked
+    // for, so the count is filled in when it is known.
+    std::array<std::uint8_t, LevelFileSize> bytes;
+    encodeLevel(MazeGrid, 0, bytes);
     runtime::File file = runtime::createWrite(LevelFileName);
-    for (char m : LevelMagic) runtime::writeByte(file, static_cast<std::uint8_t>(m));
-    for (int c = FirstColumn; c <= LastColumn; ++c)
-        for (int r = FirstRow; r <= LastRow; ++r) runtime::writeByte(file, MazeGrid.at(c, r));
+    for (std::size_t i = 0; i < LevelCountOffset; ++i) runtime::writeByte(file, bytes[i]);
     writeLine();
 
     showCursor();
@@ -52,7 +57,8 @@ void saveLevel() {
     setTextColor(AnswerColour);
     long number = readNumber();
     setTextColor(PromptColour);
-    runtime::writeByte(file, obstacleCount(number));
+    bytes[LevelCountOffset] = obstacleCount(number);
+    runtime::writeByte(file, bytes[LevelCountOffset]);
     runtime::closeFile(file);
     armRescue(false);   // the maze is safe in its file now
     runtime::endProgram();

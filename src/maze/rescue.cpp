@@ -4,17 +4,17 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 
 #include "maze/grid.h"
-#include "maze/level_format.h"
+#include "formats/level_format.h"
 
 namespace maze {
 
 namespace {
 volatile sig_atomic_t armed = 0;
-char lastName[16] = "";
 
 // "ratunek" followed by n (none for 0), cut so the name keeps 8 characters
 // before ".mnd".  No allocation: this runs inside signal handlers.
@@ -48,17 +48,12 @@ bool writeAll(int fd, const std::uint8_t* data, std::size_t size) {
 
 void armRescue(bool on) { armed = on ? 1 : 0; }
 bool rescueArmed() { return armed != 0; }
-const char* rescueFileName() { return lastName; }
 
 bool writeRescueFile() {
     int saved = errno;
-    std::uint8_t bytes[LevelFileSize];
-    std::memcpy(bytes, LevelMagic.data(), LevelMagic.size());
-    for (int i = 0; i < CellCount; ++i) {
-        std::uint8_t code = MazeGrid.cells[static_cast<std::size_t>(i)];
-        bytes[LevelCellsOffset + static_cast<std::size_t>(i)] = isCellKind(code) ? code : Empty;
-    }
-    bytes[LevelFileSize - 1] = 0;
+    // The level file with obstacle count 0, on the stack: no allocation.
+    std::array<std::uint8_t, LevelFileSize> bytes;
+    encodeLevel(MazeGrid, 0, bytes);
     bool done = false;
     for (int n = 0; n < 100 && !done; ++n) {
         char name[16];
@@ -68,10 +63,9 @@ bool writeRescueFile() {
             if (errno == EEXIST) continue;
             break;   // the folder refuses new files: nothing more to try
         }
-        done = writeAll(fd, bytes, sizeof bytes);
+        done = writeAll(fd, bytes.data(), bytes.size());
         if (::close(fd) != 0) done = false;
-        if (done) std::memcpy(lastName, name, sizeof name);
-        else ::unlink(name);
+        if (!done) ::unlink(name);
     }
     errno = saved;
     return done;

@@ -13,7 +13,5 @@ bool rescueArmed();
 // the first that does not exist yet; nothing is ever overwritten.  Safe to
 // call from a signal handler.  Returns false when no file could be written.
 bool writeRescueFile();
-// The name the last rescue went to (empty when none was written).
-const char* rescueFileName();
 
 }  // namespace maze

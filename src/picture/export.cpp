@@ -3,24 +3,25 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "console/colours.h"
 #include "console/console.h"
+#include "formats/picture_format.h"
 #include "maze/grid.h"
 #include "maze/level_file.h"
-#include "picture/picture_format.h"
+#include "picture/picture_name.h"
 #include "runtime/files.h"
-#include "runtime/runerror.h"
+#include "runtime/run_error.h"
 
 namespace picture {
 
 namespace {
 using namespace console;
 
-constexpr int Grey = 7, Yellow = 14;
-constexpr int PictureNameMax = 255;
 constexpr const char* TemplateName = "planszow.dat";
 constexpr int AccessDenied = 5;  // run-time error for a picture that would overwrite its own source
 
@@ -39,14 +40,14 @@ std::string askNames() {
     return pictureName;
 }
 
-// The template's bytes as the copy takes them: one byte, then a test for the
-// end after each, so the first byte always comes and the copy stops before
-// the first 0x1A after it.
+// The template's bytes as the copy takes them, one read at a time, up to the
+// first byte the template rule leaves out (a read past the end gives 0x1A,
+// so the copy ends there too); nothing after it is read.
 std::vector<std::uint8_t> readTemplate() {
     runtime::File file = runtime::openRead(TemplateName);
     std::vector<std::uint8_t> bytes;
-    do bytes.push_back(runtime::readByte(file));
-    while (!runtime::atEnd(file));
+    for (std::uint8_t b = runtime::readByte(file); templateKeeps(bytes.size(), b); b = runtime::readByte(file))
+        bytes.push_back(b);
     runtime::closeFile(file);
     return bytes;
 }
@@ -86,7 +87,9 @@ bool overwritesSource(const std::string& pictureName) {
 void writePicture(const std::string& name, const std::vector<std::uint8_t>& head) {
     runtime::File file = runtime::createWrite(name);
     for (std::uint8_t b : head) runtime::writeByte(file, b);
-    for (std::uint8_t b : encodePixelRows(maze::MazeGrid)) runtime::writeByte(file, b);
+    std::array<std::uint8_t, PixelBytes> rows;
+    encodePixelRows(maze::MazeGrid, rows);
+    for (std::uint8_t b : rows) runtime::writeByte(file, b);
     runtime::closeFile(file);
 }
 }  // namespace

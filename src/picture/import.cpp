@@ -1,24 +1,22 @@
 #include "picture/import.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
-#include <vector>
 
+#include "console/colours.h"
 #include "console/console.h"
-#include "editor/screen.h"
+#include "console/key_codes.h"
+#include "formats/picture_format.h"
 #include "maze/grid.h"
-#include "picture/picture_format.h"
+#include "picture/picture_name.h"
 #include "runtime/files.h"
-#include "runtime/runerror.h"
+#include "runtime/run_error.h"
 
 namespace picture {
 
 namespace {
 using namespace console;
-
-constexpr int Grey = 7, Yellow = 14;
-constexpr std::uint8_t KeyEscape = 27;
-constexpr int PictureNameMax = 255;
 
 // The rules for drawing a maze picture, rows 9 to 22 below the menu.
 constexpr const char* HelpLines[] = {
@@ -47,7 +45,7 @@ void showHelp() {
 // One key; ESC ends the program, any other key (extended ones too) goes on.
 void askToGoOn() {
     std::uint8_t key = readKey();
-    if (key == 0) readKey();  // the second code of an extended key is dropped
+    if (key == ExtendedKey) readKey();  // the second code of an extended key is dropped
     if (key == KeyEscape) {
         showCursor();
         runtime::endProgram();
@@ -68,13 +66,12 @@ std::string askPictureName() {
 
 // Exactly the bytes of the fixed layout, one at a time; past the end of the
 // file each read gives 0x1A.
-std::vector<std::uint8_t> readPicture(const std::string& name) {
+maze::Grid readPicture(const std::string& name) {
     runtime::File file = runtime::openRead(name);
-    std::vector<std::uint8_t> bytes;
-    bytes.reserve(PictureSize);
-    for (std::size_t i = 0; i < PictureSize; ++i) bytes.push_back(runtime::readByte(file));
+    std::array<std::uint8_t, PictureSize> bytes;
+    for (std::uint8_t& b : bytes) b = runtime::readByte(file);
     runtime::closeFile(file);
-    return bytes;
+    return decodePicture(bytes);
 }
 }  // namespace
 
@@ -82,9 +79,7 @@ void importPicture() {
     showHelp();
     askToGoOn();
     std::string name = askPictureName();
-    maze::MazeGrid = decodePicture(readPicture(name));
-    clearScreen();
-    editor::drawMaze();
+    maze::MazeGrid = readPicture(name);
 }
 
 }  // namespace picture

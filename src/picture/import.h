@@ -4,8 +4,8 @@
 namespace picture {
 
 // The help screen below the menu, then the picture file dialogue; reads the
-// picture into the MazeGrid and draws it.  ESC on the help screen ends the
-// program instead.
+// picture into the MazeGrid (the caller draws it).  ESC on the help screen
+// ends the program instead.
 void importPicture();
 
 }  // namespace picture

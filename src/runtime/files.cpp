@@ -6,13 +6,12 @@
 
 #include <cerrno>
 
-#include "runtime/runerror.h"
+#include "formats/cells.h"
+#include "runtime/run_error.h"
 
 namespace runtime {
 
 namespace {
-constexpr std::uint8_t EndOfFileByte = 0x1A;
-
 // Does the directory part of `name` exist as a directory?
 bool directoryExists(const std::string& name) {
     auto slash = name.find_last_of('/');
@@ -22,9 +21,7 @@ bool directoryExists(const std::string& name) {
     return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-[[noreturn]] void fail(int err, const std::string& name, bool reading) {
-    runError(errorNumber(err, name, reading));
-}
+[[noreturn]] void fail(int err, const std::string& name) { runError(errorNumber(err, name)); }
 
 // -1 error, 0 end of file, 1 a byte
 int readRaw(File& f, std::uint8_t& byte) {
@@ -36,7 +33,7 @@ int readRaw(File& f, std::uint8_t& byte) {
 }
 }  // namespace
 
-int errorNumber(int err, const std::string& name, bool /*reading*/) {
+int errorNumber(int err, const std::string& name) {
     switch (err) {
     case ENOENT:  // Linux says "no such file" for a missing directory too
         return directoryExists(name) ? 2 : 3;
@@ -59,7 +56,7 @@ int errorNumber(int err, const std::string& name, bool /*reading*/) {
 
 namespace {
 // Open `name` with `flags`; an empty name is the standard stream `standardFd`.
-File openNamed(const std::string& name, int flags, int standardFd, bool reading) {
+File openNamed(const std::string& name, int flags, int standardFd) {
     File f;
     f.name = name;
     if (name.empty()) {
@@ -70,48 +67,32 @@ File openNamed(const std::string& name, int flags, int standardFd, bool reading)
     int fd;
     do fd = ::open(name.c_str(), flags | O_CLOEXEC, 0666);
     while (fd < 0 && errno == EINTR);
-    if (fd < 0) fail(errno, name, reading);
+    if (fd < 0) fail(errno, name);
     f.fd = fd;
     return f;
 }
 }  // namespace
 
 File openRead(const std::string& name) {
-    File f = openNamed(name, O_RDONLY, STDIN_FILENO, true);
+    File f = openNamed(name, O_RDONLY, STDIN_FILENO);
     // A directory opens for reading on Linux; it is no file to read.
     struct stat st{};
     if (!f.standard && ::fstat(f.fd, &st) == 0 && S_ISDIR(st.st_mode)) {
         ::close(f.fd);
-        fail(EISDIR, name, true);
+        fail(EISDIR, name);
     }
     return f;
 }
 
 File createWrite(const std::string& name) {
-    return openNamed(name, O_WRONLY | O_CREAT | O_TRUNC, STDOUT_FILENO, false);
+    return openNamed(name, O_WRONLY | O_CREAT | O_TRUNC, STDOUT_FILENO);
 }
 
 std::uint8_t readByte(File& f) {
-    if (f.lookahead >= 0) {
-        auto b = static_cast<std::uint8_t>(f.lookahead);
-        f.lookahead = -1;
-        return b;
-    }
     std::uint8_t byte = 0;
     int r = readRaw(f, byte);
-    if (r < 0) fail(errno, f.name, true);
-    return r == 0 ? EndOfFileByte : byte;
-}
-
-bool atEnd(File& f) {
-    if (f.lookahead < 0) {
-        std::uint8_t byte = 0;
-        int r = readRaw(f, byte);
-        if (r < 0) fail(errno, f.name, true);
-        if (r == 0) return true;
-        f.lookahead = byte;
-    }
-    return f.lookahead == EndOfFileByte;
+    if (r < 0) fail(errno, f.name);
+    return r == 0 ? maze::PastEndByte : byte;
 }
 
 void writeByte(File& f, std::uint8_t byte) {
@@ -120,7 +101,7 @@ void writeByte(File& f, std::uint8_t byte) {
         if (n == 1) return;
         if (n < 0 && errno == EINTR) continue;
         // Nothing written: the disk is full, or another failure.
-        runError(n == 0 ? 101 : errorNumber(errno, f.name, false));
+        runError(n == 0 ? 101 : errorNumber(errno, f.name));
     }
 }
 
@@ -129,7 +110,7 @@ void closeFile(File& f) {
     int fd = f.fd;
     f.fd = -1;
     if (f.standard) return;
-    if (::close(fd) != 0 && errno != EINTR) fail(errno, f.name, false);
+    if (::close(fd) != 0 && errno != EINTR) fail(errno, f.name);
 }
 
 }  // namespace runtime

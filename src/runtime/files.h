@@ -10,7 +10,6 @@ namespace runtime {
 struct File {
     int fd = -1;
     bool standard = false;  // standard input or output: never closed by us
-    int lookahead = -1;     // a byte read ahead by atEnd, or -1
     std::string name;
 };
 
@@ -20,13 +19,10 @@ File openRead(const std::string& name);
 File createWrite(const std::string& name);
 // One byte; past the end of the file it gives 0x1A.
 std::uint8_t readByte(File& file);
-// At its end: no byte left, or the next byte is 0x1A.
-bool atEnd(File& file);
 void writeByte(File& file, std::uint8_t byte);
 void closeFile(File& file);
 
-// The run-time error number for an operating-system error `err` met on
-// `name` (opening for reading when `reading`).
-int errorNumber(int err, const std::string& name, bool reading);
+// The run-time error number for an operating-system error `err` met on `name`.
+int errorNumber(int err, const std::string& name);
 
 }  // namespace runtime

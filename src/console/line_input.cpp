@@ -3,21 +3,14 @@
 #include <string>
 
 #include "console/console.h"
-#include "runtime/runerror.h"
+#include "console/key_codes.h"
+#include "runtime/run_error.h"
 
 namespace console {
 
 namespace {
-// Keys the line editor knows.
-constexpr std::uint8_t KeyBackspace = 8;
-constexpr std::uint8_t KeyEnter = 13;
-constexpr std::uint8_t KeyEscape = 27;
-constexpr std::uint8_t ScanHome = 71;
-constexpr std::uint8_t ScanLeft = 75;
-constexpr std::uint8_t ScanRight = 77;
-constexpr std::uint8_t ScanEnd = 79;
-
 constexpr std::size_t LineLimit = 254;  // characters a line can hold
+constexpr int NumberLineMax = 255;      // what readNumber keeps of its line
 
 // Where the line starts on the screen, as a linear cell offset that follows
 // the screen when it scrolls.
@@ -48,7 +41,7 @@ std::string readLine(int maximum) {
 
     for (;;) {
         std::uint8_t key = readKey();
-        if (key == 0) {
+        if (key == ExtendedKey) {
             // Extended key: only the four movement keys mean something.
             std::uint8_t scan = readKey();
             if (scan == ScanLeft && edit > 0) --edit;
@@ -136,7 +129,7 @@ long readNumber() {
     std::string line;
     std::size_t start = 0;
     for (;;) {
-        line = readLine(255);
+        line = readLine(NumberLineMax);
         while (start < line.size() && isBlank(line[start])) ++start;
         if (start < line.size()) break;
         start = 0;

@@ -1,4 +1,4 @@
-#include "console/scripted.h"
+#include "scripted_backend.h"
 
 #include "console/console.h"
 
@@ -6,7 +6,6 @@ namespace console {
 
 void ScriptedBackend::present(const Screen& screen) {
     ++presents;
-    lastScreen_ = &screen;
     if (onPresent) onPresent(screen);
 }
 
@@ -22,11 +21,13 @@ void ScriptedBackend::finish(const Screen& screen) {
     finalScreen = screen;
 }
 
-namespace keys {
+}  // namespace console
+
+namespace script {
 std::vector<std::uint8_t> text(const std::string& s) {
     return std::vector<std::uint8_t>(s.begin(), s.end());
 }
-std::vector<std::uint8_t> extended(std::uint8_t scan) { return {0, scan}; }
+std::vector<std::uint8_t> extended(std::uint8_t scan) { return {console::ExtendedKey, scan}; }
 std::vector<std::uint8_t> operator+(std::vector<std::uint8_t> a, const std::vector<std::uint8_t>& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
@@ -36,6 +37,4 @@ std::vector<std::uint8_t> repeat(const std::vector<std::uint8_t>& a, int times) 
     for (int i = 0; i < times; ++i) out.insert(out.end(), a.begin(), a.end());
     return out;
 }
-}  // namespace keys
-
-}  // namespace console
+}  // namespace script

@@ -6,29 +6,20 @@
 #include <string_view>
 #include <vector>
 
-#include "maze/grid.h"
+#include "formats/cells.h"
 
 namespace maze {
 
 constexpr std::string_view LevelMagic = "MNDLEVEL";
 constexpr std::size_t LevelCellsOffset = 8;
-constexpr std::size_t LevelFileSize = LevelCellsOffset + CellCount + 1;  // 1491
-constexpr std::uint8_t PastEndByte = 0x1A;   // what a read past the end gives
-
-// How a byte read from a file becomes a cell: a byte that stands for a kind
-// sets the carried kind; any other byte repeats it.  Before the first such
-// byte the carried kind is Empty.
-struct CarriedKind {
-    std::uint8_t kind = Empty;
-    std::uint8_t take(std::uint8_t byte) {
-        if (isCellKind(byte)) kind = byte;
-        return kind;
-    }
-};
+constexpr std::size_t LevelCountOffset = LevelCellsOffset + CellCount;  // 1490, the last byte
+constexpr std::size_t LevelFileSize = LevelCountOffset + 1;             // 1491
 
 // The obstacle count stored for a typed number: its absolute value, at most 255.
 std::uint8_t obstacleCount(long number);
 
+// The level file of `grid` with `count`, into `out` (no allocation).
+void encodeLevel(const Grid& grid, std::uint8_t count, std::span<std::uint8_t, LevelFileSize> out);
 std::vector<std::uint8_t> encodeLevel(const Grid& grid, std::uint8_t count);
 // The cells a level file gives; bytes past the end of `bytes` read as 0x1A.
 Grid decodeLevel(std::span<const std::uint8_t> bytes);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console/backend.h"
+#include "console/key_codes.h"
 
 namespace console {
 
@@ -47,20 +48,20 @@ public:
 private:
     std::vector<std::uint8_t> codes_;
     std::size_t next_ = 0;
-    const Screen* lastScreen_ = nullptr;
 };
 
+}  // namespace console
+
 // Key-code helpers for scripts.
-namespace keys {
-constexpr std::uint8_t Enter = 13, Escape = 27, Space = 32, Backspace = 8;
+namespace script {
+constexpr std::uint8_t Enter = console::KeyEnter, Escape = console::KeyEscape, Space = console::KeySpace,
+                       Backspace = console::KeyBackspace;
 std::vector<std::uint8_t> text(const std::string& s);        // each character's code
 std::vector<std::uint8_t> extended(std::uint8_t scan);       // 0, scan
-inline std::vector<std::uint8_t> up() { return extended(72); }
-inline std::vector<std::uint8_t> down() { return extended(80); }
-inline std::vector<std::uint8_t> left() { return extended(75); }
-inline std::vector<std::uint8_t> right() { return extended(77); }
+inline std::vector<std::uint8_t> up() { return extended(console::ScanUp); }
+inline std::vector<std::uint8_t> down() { return extended(console::ScanDown); }
+inline std::vector<std::uint8_t> left() { return extended(console::ScanLeft); }
+inline std::vector<std::uint8_t> right() { return extended(console::ScanRight); }
 std::vector<std::uint8_t> operator+(std::vector<std::uint8_t> a, const std::vector<std::uint8_t>& b);
 std::vector<std::uint8_t> repeat(const std::vector<std::uint8_t>& a, int times);
-}  // namespace keys
-
-}  // namespace console
+}  // namespace script

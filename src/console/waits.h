@@ -1,12 +1,12 @@
-// The two small operations other screens use: the error tone and a wait for
-// any key.
+// Two small console operations the screens share: the error tone and a wait
+// for any key.
 #pragma once
 
-namespace app {
+namespace console {
 
 // A 1300 Hz tone for 200 ms.
 void beep();
 // Wait for one key; the second code of an extended key is taken too.
 void waitForKey();
 
-}  // namespace app
+}  // namespace console

@@ -1,6 +1,4 @@
-#include "picture/picture_format.h"
-
-#include "maze/level_format.h"
+#include "formats/picture_format.h"
 
 namespace picture {
 
@@ -56,13 +54,17 @@ maze::Grid decodePicture(std::span<const std::uint8_t> bytes) {
     return grid;
 }
 
-Bytes encodePixelRows(const maze::Grid& grid) {
-    Bytes out;
-    out.reserve(PixelBytes);
+void encodePixelRows(const maze::Grid& grid, std::span<std::uint8_t, PixelBytes> out) {
+    std::size_t at = 0;
     for (int r = maze::LastRow; r >= maze::FirstRow; --r) {
-        for (int c = maze::FirstColumn; c <= maze::LastColumn; ++c) out.push_back(KindIndex[grid.at(c, r)]);
-        out.insert(out.end(), FillerBytes, 0x00);
+        for (int c = maze::FirstColumn; c <= maze::LastColumn; ++c) out[at++] = KindIndex[grid.at(c, r)];
+        for (std::size_t i = 0; i < FillerBytes; ++i) out[at++] = 0x00;
     }
+}
+
+Bytes encodePixelRows(const maze::Grid& grid) {
+    Bytes out(PixelBytes);
+    encodePixelRows(grid, std::span<std::uint8_t, PixelBytes>(out.data(), PixelBytes));
     return out;
 }
 
@@ -100,8 +102,8 @@ Bytes pictureTemplate() {
 
 Bytes copyTemplate(std::span<const std::uint8_t> bytes) {
     if (bytes.empty()) return {maze::PastEndByte};
-    Bytes out{bytes[0]};
-    for (std::size_t i = 1; i < bytes.size() && bytes[i] != maze::PastEndByte; ++i) out.push_back(bytes[i]);
+    Bytes out;
+    for (std::size_t i = 0; i < bytes.size() && templateKeeps(i, bytes[i]); ++i) out.push_back(bytes[i]);
     return out;
 }
 

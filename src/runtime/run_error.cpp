@@ -1,4 +1,4 @@
-#include "runtime/runerror.h"
+#include "runtime/run_error.h"
 
 #include <dlfcn.h>
 #include <execinfo.h>

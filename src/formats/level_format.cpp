@@ -1,4 +1,6 @@
-#include "maze/level_format.h"
+#include "formats/level_format.h"
+
+#include <algorithm>
 
 namespace maze {
 
@@ -7,10 +9,15 @@ std::uint8_t obstacleCount(long number) {
     return static_cast<std::uint8_t>(magnitude > 255 ? 255 : magnitude);
 }
 
+void encodeLevel(const Grid& grid, std::uint8_t count, std::span<std::uint8_t, LevelFileSize> out) {
+    std::copy(LevelMagic.begin(), LevelMagic.end(), out.begin());
+    std::copy(grid.cells.begin(), grid.cells.end(), out.begin() + LevelCellsOffset);
+    out[LevelCountOffset] = count;
+}
+
 std::vector<std::uint8_t> encodeLevel(const Grid& grid, std::uint8_t count) {
-    std::vector<std::uint8_t> bytes(LevelMagic.begin(), LevelMagic.end());
-    bytes.insert(bytes.end(), grid.cells.begin(), grid.cells.end());
-    bytes.push_back(count);
+    std::vector<std::uint8_t> bytes(LevelFileSize);
+    encodeLevel(grid, count, std::span<std::uint8_t, LevelFileSize>(bytes.data(), LevelFileSize));
     return bytes;
 }
 

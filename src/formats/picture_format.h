@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-#include "maze/grid.h"
+#include "formats/cells.h"
 
 namespace picture {
 
@@ -49,14 +49,24 @@ constexpr std::size_t pixelOffset(int column, int row) {
 // kind (Empty before the first one that has).
 maze::Grid decodePicture(std::span<const std::uint8_t> bytes);
 
-// The 1520 bytes of pixel rows for `grid`, filler bytes 0x00.
+// The 1520 bytes of pixel rows for `grid`, filler bytes 0x00; into `out`
+// (no allocation) or as a new vector.
+void encodePixelRows(const maze::Grid& grid, std::span<std::uint8_t, PixelBytes> out);
 std::vector<std::uint8_t> encodePixelRows(const maze::Grid& grid);
 
 // The 1078 bytes of the template that ships as "planszow.dat".
 std::vector<std::uint8_t> pictureTemplate();
 
-// What the export copies of a template file: its first byte always, then up
-// to the first 0x1A after it; an empty file gives the single byte 0x1A.
+// The template rule: what the export copies of a template file is its first
+// byte always, then everything up to the first 0x1A after it.  Byte `index`
+// of the file, `byte`, belongs to the copy when this holds (the copy ends at
+// the first byte for which it does not).
+constexpr bool templateKeeps(std::size_t index, std::uint8_t byte) {
+    return index == 0 || byte != maze::PastEndByte;
+}
+
+// The copy of a whole template file; an empty file gives the single byte
+// 0x1A (the first read past its end).
 std::vector<std::uint8_t> copyTemplate(std::span<const std::uint8_t> bytes);
 
 }  // namespace picture
