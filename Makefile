@@ -3,13 +3,16 @@ BUILD   ?= build
 WORK    := $(BUILD)/work
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
 PROGRAM := $(BUILD)/planszownik
+# WERROR=ON makes every compiler warning an error (CI builds that way).
+WERROR  ?= OFF
+CONFIGURE_FLAGS := -DPLANSZOWNIK_WERROR=$(WERROR)
 
 .PHONY: all build run test bench fuzz fuzz-build test-asan clean
 
 all: build
 
 $(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CONFIGURE_FLAGS)
 
 build: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
@@ -34,7 +37,7 @@ test: build
 BENCH_BUILD ?= build-bench
 
 bench:
-	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release $(CONFIGURE_FLAGS)
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target planszownik present_bench startup_probe
 	$(BENCH_BUILD)/present_bench
 	$(BENCH_BUILD)/startup_probe $(BENCH_BUILD)/planszownik 50
@@ -51,7 +54,7 @@ ASAN_BUILD  ?= build-asan
 ASAN_FILTER ?= *
 
 $(ASAN_BUILD)/CMakeCache.txt:
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLANSZOWNIK_SANITIZE=ON
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLANSZOWNIK_SANITIZE=ON $(CONFIGURE_FLAGS)
 
 test-asan: $(ASAN_BUILD)/CMakeCache.txt
 	cmake --build $(ASAN_BUILD) -j $(JOBS) --target unit_tests planszownik
@@ -68,7 +71,7 @@ FUZZ_TARGETS := fuzz_level fuzz_picture fuzz_keys fuzz_line_input fuzz_console
 
 $(FUZZ_BUILD)/CMakeCache.txt:
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DCMAKE_CXX_COMPILER=clang++ -DPLANSZOWNIK_FUZZ=ON
+	  -DCMAKE_CXX_COMPILER=clang++ -DPLANSZOWNIK_FUZZ=ON $(CONFIGURE_FLAGS)
 
 fuzz-build: $(FUZZ_BUILD)/CMakeCache.txt
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(FUZZ_TARGETS)
