@@ -5,17 +5,17 @@
 #include <string>
 
 #include "capture.h"
-#include "console/console.h"
 #include "console/cp437.h"
+#include "console_ops.h"
 
 namespace bench {
 
-class LiteralPresenter : public Presenter, public console::Watcher {
+class LiteralPresenter : public Presenter, public OpsWatcher {
 public:
     ~LiteralPresenter() override { finish(); }
     std::string name() const override { return "literal"; }
-    void start() override { console::setWatcher(this); }
-    void finish() override { console::setWatcher(nullptr); }
+    void start() override { watchConsole(this); }
+    void finish() override { watchConsole(nullptr); }
     std::uint64_t total() const override { return bytes_; }
 
     void cleared() override { send("\x1b[2J\x1b[H"); }

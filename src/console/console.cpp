@@ -9,7 +9,6 @@ namespace console {
 namespace {
 Screen theScreen;
 Backend* theBackend = nullptr;
-Watcher* theWatcher = nullptr;
 
 // Scroll the whole screen up one row; the new bottom row is blank.
 void scrollUp(Screen& s) {
@@ -27,7 +26,6 @@ void lineFeed(Screen& s) {
 // One byte of output at the output position.
 void putByte(std::uint8_t b) {
     Screen& s = theScreen;
-    if (theWatcher) theWatcher->wrote(b);
     switch (b) {
     case 7:  // bell
         if (theBackend) theBackend->bell();
@@ -54,7 +52,6 @@ void putByte(std::uint8_t b) {
 Screen& model() { return theScreen; }
 void installBackend(Backend* b) { theBackend = b; }
 void resetModel() { theScreen = Screen{}; }
-void setWatcher(Watcher* watcher) { theWatcher = watcher; }
 
 void present() {
     if (theBackend) theBackend->present(theScreen);
@@ -64,19 +61,16 @@ void clearScreen() {
     theScreen.cells.fill(Cell{' ', theScreen.colour});
     theScreen.column = 1;
     theScreen.row = 1;
-    if (theWatcher) theWatcher->cleared();
 }
 
 void gotoXY(int column, int row) {
     if (column < 1 || column > Columns || row < 1 || row > Rows) return;
     theScreen.column = column;
     theScreen.row = row;
-    if (theWatcher) theWatcher->moved(column, row);
 }
 
 void setTextColor(int colour) {
     theScreen.colour = static_cast<std::uint8_t>(colour & 15);
-    if (theWatcher) theWatcher->coloured(theScreen.colour);
 }
 
 void writeText(std::string_view text) {
@@ -104,11 +98,9 @@ std::uint8_t readKey() {
 
 void showCursor() {
     theScreen.cursorVisible = true;
-    if (theWatcher) theWatcher->cursor(true);
 }
 void hideCursor() {
     theScreen.cursorVisible = false;
-    if (theWatcher) theWatcher->cursor(false);
 }
 
 void sound(int hertz) { theBackend->startTone(hertz); }

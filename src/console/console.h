@@ -39,17 +39,4 @@ void delay(int milliseconds);
 // Present the model now (used at the program's ends).
 void present();
 
-// Someone who wants to see every console operation as it happens (the
-// benchmark's literal renderer).  Nothing is watched unless one is set.
-class Watcher {
-public:
-    virtual ~Watcher() = default;
-    virtual void cleared() = 0;
-    virtual void moved(int column, int row) = 0;
-    virtual void coloured(int colour) = 0;
-    virtual void wrote(std::uint8_t byte) = 0;   // every byte of writeText
-    virtual void cursor(bool visible) = 0;
-};
-void setWatcher(Watcher* watcher);
-
 }  // namespace console

@@ -13,9 +13,10 @@ namespace {
 constexpr int MarkerColour = console::LightBlue;   // the "K" and the position display
 constexpr int PlainColour = console::Grey;
 
+// n (0..99) as two digits, a leading zero below 10.
 void writeTwoDigits(int n) {
-    if (n < 10) console::writeText('0');
-    console::writeText(static_cast<long>(n));
+    console::writeText(static_cast<char>('0' + n / 10));
+    console::writeText(static_cast<char>('0' + n % 10));
 }
 }  // namespace
 
