@@ -52,30 +52,30 @@ enum Column : std::uint8_t { Plain, Shift, Ctrl, Alt };
 // of its own and stays the plain one.
 constexpr std::uint8_t ScanCodes[KeyCount][4] = {
     // plain shift ctrl alt
-    {ScanUp, ScanUp, 141, 152},    // Up
-    {ScanDown, ScanDown, 145, 160},    // Down
-    {ScanLeft, ScanLeft, 115, 155},    // Left
-    {ScanRight, ScanRight, 116, 157},    // Right
-    {ScanHome, ScanHome, 119, 151},    // Home
-    {ScanEnd, ScanEnd, 117, 159},    // End
-    {73, 73, 132, 153},    // PgUp
-    {81, 81, 118, 161},    // PgDn
-    {82, 82, 146, 162},    // Ins
-    {83, 83, 147, 163},    // Del
-    {76, 76, 143, 76},     // keypad centre
-    {59, 84, 94, 104},     // F1
-    {60, 85, 95, 105},     // F2
-    {61, 86, 96, 106},     // F3
-    {62, 87, 97, 107},     // F4
-    {63, 88, 98, 108},     // F5
-    {64, 89, 99, 109},     // F6
-    {65, 90, 100, 110},    // F7
-    {66, 91, 101, 111},    // F8
-    {67, 92, 102, 112},    // F9
-    {68, 93, 103, 113},    // F10
-    {133, 135, 137, 139},  // F11
-    {134, 136, 138, 140},  // F12
-    {15, 15, 148, 165},    // Shift+Tab
+    {ScanUp, ScanUp, 141, 152},       // Up
+    {ScanDown, ScanDown, 145, 160},   // Down
+    {ScanLeft, ScanLeft, 115, 155},   // Left
+    {ScanRight, ScanRight, 116, 157}, // Right
+    {ScanHome, ScanHome, 119, 151},   // Home
+    {ScanEnd, ScanEnd, 117, 159},     // End
+    {73, 73, 132, 153},               // PgUp
+    {81, 81, 118, 161},               // PgDn
+    {82, 82, 146, 162},               // Ins
+    {83, 83, 147, 163},               // Del
+    {76, 76, 143, 76},                // keypad centre
+    {59, 84, 94, 104},                // F1
+    {60, 85, 95, 105},                // F2
+    {61, 86, 96, 106},                // F3
+    {62, 87, 97, 107},                // F4
+    {63, 88, 98, 108},                // F5
+    {64, 89, 99, 109},                // F6
+    {65, 90, 100, 110},               // F7
+    {66, 91, 101, 111},               // F8
+    {67, 92, 102, 112},               // F9
+    {68, 93, 103, 113},               // F10
+    {133, 135, 137, 139},             // F11
+    {134, 136, 138, 140},             // F12
+    {15, 15, 148, 165},               // Shift+Tab
 };
 
 // Modifier bits as the terminal counts them: the xterm parameter minus one
