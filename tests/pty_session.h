@@ -3,9 +3,7 @@
 // thread, signals sent to the child, and its end waited for with a deadline
 // (kill -9 when it passes, so a test never hangs).  The parent keeps a slave
 // descriptor open, so the terminal's modes can be read before and after.
-//
-// VtScreen, at the end, interprets the output as a terminal would, far
-// enough to see where every cursor move goes and what the screen shows.
+// What the output paints is read back with VtScreen (vt_screen.h).
 #pragma once
 #include <fcntl.h>
 #include <poll.h>
@@ -17,17 +15,13 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <cstdint>
 #include <filesystem>
 #include <mutex>
 #include <string>
 #include <thread>
-#include <vector>
 
 namespace testing_support {
 
@@ -276,184 +270,6 @@ private:
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
     std::string output_;
-};
-
-// ---- A small VT interpreter ---------------------------------------------------
-//
-// Follows what the program sends: printable text (UTF-8, one cell per code
-// point), CR, LF (scrolls at the bottom), BS, BEL, CUP/HVP, CHA, VPA, the
-// relative moves CUU/CUD/CUF/CUB, ED and EL; SGR and mode changes are read
-// and ignored.  Every cursor move is checked against the screen size, and
-// the last time each mode-setting sequence was seen is kept.
-class VtScreen {
-public:
-    VtScreen(int columns = 80, int rows = 25) : columns_(columns), rows_(rows) {
-        cells_.assign(static_cast<std::size_t>(columns * rows), " ");
-    }
-
-    void feed(const std::string& bytes) {
-        for (unsigned char b : bytes) step(b);
-    }
-
-    // Moves that named a place outside the screen, or tried to go past an
-    // edge, as text; empty when there were none.
-    const std::vector<std::string>& outOfRange() const { return outOfRange_; }
-    long cursorMoves() const { return moves_; }
-    int column() const { return col_; }
-    int row() const { return row_; }
-    int bells() const { return bells_; }
-    // The text of `count` cells of `row` from `column` on.
-    std::string text(int column, int row, int count) const {
-        std::string s;
-        for (int c = column; c < column + count && c <= columns_; ++c) s += cell(c, row);
-        return s;
-    }
-
-private:
-    const std::string& cell(int c, int r) const { return cells_[static_cast<std::size_t>((r - 1) * columns_ + c - 1)]; }
-    std::string& cell(int c, int r) { return cells_[static_cast<std::size_t>((r - 1) * columns_ + c - 1)]; }
-
-    void bad(const std::string& what) {
-        if (outOfRange_.size() < 20) outOfRange_.push_back(what);
-    }
-    // An absolute move: checked, then clamped as a terminal would.
-    void moveTo(int c, int r, const char* how) {
-        ++moves_;
-        if (c < 1 || c > columns_ || r < 1 || r > rows_)
-            bad(std::string(how) + " to column " + std::to_string(c) + " row " + std::to_string(r));
-        col_ = std::clamp(c, 1, columns_);
-        row_ = std::clamp(r, 1, rows_);
-        pendingWrap_ = false;
-    }
-    void scroll() {
-        cells_.erase(cells_.begin(), cells_.begin() + columns_);
-        cells_.insert(cells_.end(), static_cast<std::size_t>(columns_), " ");
-    }
-    void put(const std::string& glyph) {
-        if (pendingWrap_) bad("text written past column " + std::to_string(columns_) + " on row " + std::to_string(row_));
-        cell(col_, row_) = glyph;
-        if (col_ < columns_) ++col_;
-        else pendingWrap_ = true;   // autowrap is off: the text stays in the last column
-    }
-    void erase(int fromIndex, int toIndex) {
-        for (int i = fromIndex; i < toIndex; ++i) cells_[static_cast<std::size_t>(i)] = " ";
-    }
-    int param(std::size_t i, int dflt) const {
-        if (i >= params_.size() || params_[i] < 0) return dflt;
-        return params_[i] == 0 ? dflt : params_[i];
-    }
-
-    void csi(char final) {
-        if (private_) return;   // ?25h, ?7l and the like: modes, no movement
-        switch (final) {
-            case 'H': case 'f': moveTo(param(1, 1), param(0, 1), "CUP"); break;
-            case 'G': case '`': moveTo(param(0, 1), row_, "CHA"); break;
-            case 'd': moveTo(col_, param(0, 1), "VPA"); break;
-            case 'A': moveTo(col_, row_ - param(0, 1), "CUU"); break;
-            case 'B': moveTo(col_, row_ + param(0, 1), "CUD"); break;
-            case 'C': moveTo(col_ + param(0, 1), row_, "CUF"); break;
-            case 'D': moveTo(col_ - param(0, 1), row_, "CUB"); break;
-            case 'J': {
-                int mode = params_.empty() ? 0 : std::max(params_[0], 0);
-                int here = (row_ - 1) * columns_ + col_ - 1;
-                if (mode == 0) erase(here, columns_ * rows_);
-                else if (mode == 1) erase(0, here + 1);
-                else erase(0, columns_ * rows_);
-                break;
-            }
-            case 'K': {
-                int mode = params_.empty() ? 0 : std::max(params_[0], 0);
-                int start = (row_ - 1) * columns_;
-                if (mode == 0) erase(start + col_ - 1, start + columns_);
-                else if (mode == 1) erase(start, start + col_);
-                else erase(start, start + columns_);
-                break;
-            }
-            default: break;   // SGR, cursor shape (" q") and others: no movement
-        }
-    }
-
-    void step(unsigned char b) {
-        switch (state_) {
-            case State::Ground:
-                if (b == 0x1b) { state_ = State::Escape; return; }
-                if (utf8Left_ > 0 && (b & 0xC0) == 0x80) {
-                    glyph_.push_back(static_cast<char>(b));
-                    if (--utf8Left_ == 0) put(glyph_);
-                    return;
-                }
-                utf8Left_ = 0;
-                if (b == '\r') { col_ = 1; pendingWrap_ = false; ++moves_; return; }
-                if (b == '\n') {
-                    ++moves_;
-                    if (row_ == rows_) scroll();
-                    else ++row_;
-                    pendingWrap_ = false;
-                    return;
-                }
-                if (b == '\b') {
-                    ++moves_;
-                    if (col_ == 1) bad("BS at column 1");
-                    col_ = std::max(1, col_ - 1);
-                    pendingWrap_ = false;
-                    return;
-                }
-                if (b == '\a') { ++bells_; return; }
-                if (b < 0x20 || b == 0x7f) return;
-                if (b < 0x80) { put(std::string(1, static_cast<char>(b))); return; }
-                glyph_.assign(1, static_cast<char>(b));
-                utf8Left_ = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : 1;
-                return;
-            case State::Escape:
-                if (b == '[') {
-                    state_ = State::Csi;
-                    params_.assign(1, -1);
-                    private_ = false;
-                    return;
-                }
-                if (b == ']') { state_ = State::Osc; return; }
-                state_ = State::Ground;   // ESC c, ESC 7 and the like: ignored
-                return;
-            case State::Csi:
-                if (b >= '0' && b <= '9') {
-                    int& p = params_.back();
-                    p = (p < 0 ? 0 : p) * 10 + (b - '0');
-                    if (p > 100000) p = 100000;
-                    return;
-                }
-                if (b == ';') { params_.push_back(-1); return; }
-                if (b == '?' || b == '>' || b == '=' || b == ' ' || b == '!') {
-                    if (b != ' ') private_ = true;
-                    else spaceIntermediate_ = true;
-                    return;
-                }
-                if (b >= 0x40 && b <= 0x7e) {
-                    if (!spaceIntermediate_) csi(static_cast<char>(b));
-                    spaceIntermediate_ = false;
-                }
-                state_ = State::Ground;
-                return;
-            case State::Osc:
-                if (b == 0x07) state_ = State::Ground;
-                else if (b == 0x1b) state_ = State::Escape;
-                return;
-        }
-    }
-
-    enum class State { Ground, Escape, Csi, Osc };
-    int columns_, rows_;
-    std::vector<std::string> cells_;
-    State state_ = State::Ground;
-    std::vector<int> params_;
-    bool private_ = false;
-    bool spaceIntermediate_ = false;
-    int col_ = 1, row_ = 1;
-    bool pendingWrap_ = false;
-    int utf8Left_ = 0;
-    std::string glyph_;
-    long moves_ = 0;
-    int bells_ = 0;
-    std::vector<std::string> outOfRange_;
 };
 
 }  // namespace testing_support

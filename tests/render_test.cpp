@@ -1,6 +1,6 @@
 // The terminal renderer: what a terminal shows after its bytes, what they
 // cost, the colour and glyph tables, bells, and the modes it takes and gives
-// back.  A small VT interpreter plays the terminal.
+// back.  The shared VT interpreter (vt_screen.h) plays the terminal.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -14,206 +14,13 @@
 #include "console/cp437.h"
 #include "console/render.h"
 #include "console/screen.h"
+#include "vt_screen.h"
 
 using namespace console;
+using testing_support::firstCodePoint;
+using Term = testing_support::VtScreen;
 
 namespace {
-
-// The first code point of a UTF-8 string.
-char32_t firstCodePoint(std::string_view s) {
-    auto b = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-    if (b(0) < 0x80) return b(0);
-    if (b(0) < 0xE0) return ((b(0) & 0x1Fu) << 6) | (b(1) & 0x3Fu);
-    return ((b(0) & 0x0Fu) << 12) | ((b(1) & 0x3Fu) << 6) | (b(2) & 0x3Fu);
-}
-
-// ---- a terminal, as far as the renderer uses one -------------------------
-// Cursor moves, erases, SGR colours, cursor modes and UTF-8 text on an 80x25
-// grid.  Anything else it is sent is recorded as an error.
-struct Term {
-    struct Cell {
-        char32_t glyph = U'?';
-        int fg = -1;     // ANSI colour 0..15, -1 default
-        int bg = -1;
-        bool bold = false;
-    };
-    explicit Term(bool linux = false) : linux(linux) {}
-
-    bool linux;                 // bright colours only as bold + 30..37
-    std::array<Cell, Columns * Rows> cells{};
-    int col = 1, row = 1;
-    bool visible = true, autowrap = true, pendingWrap = false;
-    int fg = -1, bg = -1;
-    bool bold = false;
-    int shape = -1;             // DECSCUSR parameter last set
-    int linuxCursor = -1;       // ESC[?Nc parameter last set
-    int bells = 0, sgrCount = 0;
-    std::string errors;
-
-    Cell& at(int c, int r) { return cells[(r - 1) * Columns + c - 1]; }
-    const Cell& at(int c, int r) const { return cells[(r - 1) * Columns + c - 1]; }
-
-    void feed(std::string_view bytes) {
-        std::size_t i = 0;
-        while (i < bytes.size()) {
-            unsigned char b = static_cast<unsigned char>(bytes[i]);
-            if (b == 0x1b) {
-                i = escape(bytes, i + 1);
-            } else if (b < 0x20 || b == 0x7f) {
-                control(b);
-                ++i;
-            } else {
-                std::size_t n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-                if (i + n > bytes.size()) {
-                    errors += "cut UTF-8; ";
-                    return;
-                }
-                print(firstCodePoint(bytes.substr(i, n)));
-                i += n;
-            }
-        }
-    }
-
-    void erase(int from, int to) {   // cells [from, to) take the current colours
-        for (int k = from; k < to; ++k) cells[k] = Cell{U' ', fg, bg, bold};
-    }
-
-private:
-    void control(unsigned char b) {
-        switch (b) {
-            case '\r': col = 1; pendingWrap = false; break;
-            case '\n': lineFeed(); break;
-            case '\b': if (col > 1) --col; pendingWrap = false; break;
-            case '\a': ++bells; break;
-            default: errors += "control " + std::to_string(b) + "; ";
-        }
-    }
-    void lineFeed() {
-        pendingWrap = false;
-        if (row < Rows) {
-            ++row;
-            return;
-        }
-        std::copy(cells.begin() + Columns, cells.end(), cells.begin());
-        erase((Rows - 1) * Columns, Rows * Columns);
-    }
-    void print(char32_t cp) {
-        if (pendingWrap && autowrap) {
-            col = 1;
-            lineFeed();
-        }
-        pendingWrap = false;
-        at(col, row) = Cell{cp, fg, bg, bold};
-        if (col < Columns) ++col;
-        else pendingWrap = autowrap;
-    }
-    std::size_t escape(std::string_view s, std::size_t i) {
-        if (i >= s.size() || s[i] != '[') {
-            errors += "ESC without [; ";
-            return i;
-        }
-        ++i;
-        bool priv = i < s.size() && s[i] == '?';
-        if (priv) ++i;
-        std::vector<int> params{0};
-        std::vector<bool> given{false};
-        std::string inter;
-        for (; i < s.size(); ++i) {
-            char c = s[i];
-            if (c >= '0' && c <= '9') {
-                params.back() = params.back() * 10 + (c - '0');
-                given.back() = true;
-            } else if (c == ';') {
-                params.push_back(0);
-                given.push_back(false);
-            } else if (c >= 0x20 && c <= 0x2f) {
-                inter += c;
-            } else {
-                csi(priv, params, given, inter, c);
-                return i + 1;
-            }
-        }
-        errors += "cut CSI; ";
-        return i;
-    }
-    void csi(bool priv, const std::vector<int>& p, const std::vector<bool>& given,
-             const std::string& inter, char final) {
-        auto arg = [&](std::size_t k, int def) {
-            return k < p.size() && given[k] && p[k] != 0 ? p[k] : def;
-        };
-        auto clampPos = [&] {
-            col = std::clamp(col, 1, Columns);
-            row = std::clamp(row, 1, Rows);
-            pendingWrap = false;
-        };
-        if (priv) {
-            int n = p[0];
-            if (final == 'h' || final == 'l') {
-                bool on = final == 'h';
-                if (n == 7) autowrap = on;
-                else if (n == 25) visible = on;
-                else errors += "private mode " + std::to_string(n) + "; ";
-            } else if (final == 'c' && linux) {
-                linuxCursor = n;
-            } else {
-                errors += std::string("private ") + final + "; ";
-            }
-            return;
-        }
-        if (inter == " " && final == 'q') {
-            if (linux) errors += "DECSCUSR on the Linux console; ";
-            shape = p[0];
-            return;
-        }
-        if (!inter.empty()) {
-            errors += "intermediate " + inter + "; ";
-            return;
-        }
-        switch (final) {
-            case 'H': case 'f': row = arg(0, 1); col = arg(1, 1); clampPos(); break;
-            case 'G': col = arg(0, 1); clampPos(); break;
-            case 'C': col += arg(0, 1); clampPos(); break;
-            case 'D': col -= arg(0, 1); clampPos(); break;
-            case 'A': row -= arg(0, 1); clampPos(); break;
-            case 'B': row += arg(0, 1); clampPos(); break;
-            case 'J': {
-                int here = (row - 1) * Columns + col - 1;
-                if (p[0] == 0) erase(here, Columns * Rows);
-                else if (p[0] == 1) erase(0, here + 1);
-                else erase(0, Columns * Rows);
-                break;
-            }
-            case 'K': {
-                int start = (row - 1) * Columns;
-                if (p[0] == 0) erase(start + col - 1, start + Columns);
-                else if (p[0] == 1) erase(start, start + col);
-                else erase(start, start + Columns);
-                break;
-            }
-            case 'X': {   // erase n characters from the cursor on, cursor stays
-                int start = (row - 1) * Columns + col - 1;
-                erase(start, std::min(start + arg(0, 1), row * Columns));
-                break;
-            }
-            case 'm': sgr(p); break;
-            default: errors += std::string("CSI ") + final + "; ";
-        }
-    }
-    void sgr(const std::vector<int>& p) {
-        ++sgrCount;
-        for (int n : p) {
-            if (n == 0) { fg = bg = -1; bold = false; }
-            else if (n == 1) bold = true;
-            else if (n == 22) bold = false;
-            else if (n >= 30 && n <= 37) fg = n - 30;
-            else if (n == 39) fg = -1;
-            else if (n >= 40 && n <= 47) bg = n - 40;
-            else if (n == 49) bg = -1;
-            else if (n >= 90 && n <= 97 && !linux) fg = n - 90 + 8;
-            else errors += "SGR " + std::to_string(n) + "; ";
-        }
-    }
-};
 
 // ANSI colour index -> console colour number.
 constexpr int AnsiToConsole[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
@@ -223,8 +30,8 @@ bool isBlank(std::uint8_t ch) { return ch == ' ' || ch == 0 || ch == 255; }
 // The terminal shows the model: glyphs and colours of non-blank cells,
 // blanks blank, black background everywhere, the cursor as the model has it.
 ::testing::AssertionResult shows(const Term& t, const Screen& s) {
-    if (!t.errors.empty()) return ::testing::AssertionFailure() << "terminal errors: " << t.errors;
-    if (t.autowrap) return ::testing::AssertionFailure() << "autowrap is on";
+    if (!t.errors().empty()) return ::testing::AssertionFailure() << "terminal errors: " << t.errors();
+    if (t.autowrap()) return ::testing::AssertionFailure() << "autowrap is on";
     for (int r = 1; r <= Rows; ++r) {
         for (int c = 1; c <= Columns; ++c) {
             const Term::Cell& tc = t.at(c, r);
@@ -242,19 +49,19 @@ bool isBlank(std::uint8_t ch) { return ch == ' ' || ch == 0 || ch == 255; }
             }
             if (tc.glyph != firstCodePoint(cp437ToUtf8(mc.ch)) || tc.fg < 0) return fail();
             int ansi = tc.fg;
-            if (t.linux && tc.bold && ansi < 8) ansi += 8;
-            if (!t.linux && tc.bold) return fail();
+            if (t.linuxConsole() && tc.bold && ansi < 8) ansi += 8;
+            if (!t.linuxConsole() && tc.bold) return fail();
             if (AnsiToConsole[ansi] != mc.colour) return fail();
         }
     }
     if (s.cursorVisible) {
-        if (!t.visible) return ::testing::AssertionFailure() << "cursor hidden";
-        if (t.col != s.column || t.row != s.row)
-            return ::testing::AssertionFailure() << "cursor at " << t.col << "," << t.row << ", output position "
-                                                 << s.column << "," << s.row;
-        if (t.linux ? t.linuxCursor != 2 : t.shape != 6)
+        if (!t.cursorVisible()) return ::testing::AssertionFailure() << "cursor hidden";
+        if (t.column() != s.column || t.row() != s.row)
+            return ::testing::AssertionFailure() << "cursor at " << t.column() << "," << t.row()
+                                                 << ", output position " << s.column << "," << s.row;
+        if (t.linuxConsole() ? t.linuxCursor() != 2 : t.cursorShape() != 6)
             return ::testing::AssertionFailure() << "cursor not a thin line";
-    } else if (t.visible) {
+    } else if (t.cursorVisible()) {
         return ::testing::AssertionFailure() << "cursor shown";
     }
     return ::testing::AssertionSuccess();
@@ -274,11 +81,11 @@ bool looksDifferent(const Screen& a, const Screen& b) {
 
 // Fills a terminal with leftovers of someone else's output.
 void scribble(Term& t, std::mt19937& rng) {
-    t.feed("\x1b[?7h\x1b[1;41;33m");
-    for (auto& c : t.cells) c = Term::Cell{char32_t(U'a' + rng() % 26), int(rng() % 8), 1, true};
-    t.col = 1 + int(rng() % Columns);
-    t.row = 1 + int(rng() % Rows);
-    t.visible = true;
+    t.feedFrame("\x1b[?7h\x1b[1;41;33m");
+    for (auto& c : t.cells()) c = Term::Cell{char32_t(U'a' + rng() % 26), int(rng() % 8), 1, true};
+    int column = 1 + int(rng() % Columns);
+    int row = 1 + int(rng() % Rows);
+    t.feedFrame("\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H\x1b[?25h");
 }
 
 // One random change of the kind a program makes.
@@ -348,10 +155,10 @@ Screen busyScreen(std::mt19937& rng) {
 
 // A renderer and the terminal it draws on, already taken over.
 struct Rig {
-    explicit Rig(bool linux = false) : renderer(linux), term(linux) { term.feed(renderer.begin()); }
+    explicit Rig(bool linux = false) : renderer(linux), term(Columns, Rows, linux) { term.feedFrame(renderer.begin()); }
     std::string show(const Screen& s) {
         std::string bytes = renderer.frame(s);
-        term.feed(bytes);
+        term.feedFrame(bytes);
         return bytes;
     }
     Renderer renderer;
@@ -446,7 +253,7 @@ TEST_P(RenderBothTerminals, ColourIsSentOnlyWhenItChanges) {
     s.at(7, 3).colour = 12;
     s.at(10, 3).colour = 5;
     rig.show(s);
-    EXPECT_EQ(rig.term.sgrCount, 2);   // begin's reset and the one colour
+    EXPECT_EQ(rig.term.sgrCount(), 2);   // begin's reset and the one colour
     EXPECT_TRUE(shows(rig.term, s));
     // Later text in that colour needs none.
     s.at(30, 10) = {'z', 2};
@@ -654,7 +461,7 @@ TEST(RenderBell, OneByteForEachBell) {
     s.at(3, 3) = {'b', 4};
     std::string bytes = rig.show(s);
     EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\a'), 1);
-    EXPECT_EQ(rig.term.bells, 3);
+    EXPECT_EQ(rig.term.bells(), 3);
     EXPECT_TRUE(shows(rig.term, s));
 }
 
@@ -663,15 +470,15 @@ TEST(RenderBell, OneByteForEachBell) {
 TEST_P(RenderBothTerminals, BeginLeavesABlankBlackScreen) {
     std::mt19937 rng(5);
     Renderer renderer(GetParam());
-    Term term(GetParam());
+    Term term(Columns, Rows, GetParam());
     scribble(term, rng);
-    term.feed(renderer.begin());
-    EXPECT_EQ(term.errors, "");
-    EXPECT_FALSE(term.autowrap);
-    EXPECT_FALSE(term.visible);
-    EXPECT_FALSE(term.bold);
-    EXPECT_EQ(term.bg, 0);
-    for (const auto& c : term.cells) {
+    term.feedFrame(renderer.begin());
+    EXPECT_EQ(term.errors(), "");
+    EXPECT_FALSE(term.autowrap());
+    EXPECT_FALSE(term.cursorVisible());
+    EXPECT_FALSE(term.bold());
+    EXPECT_EQ(term.background(), 0);
+    for (const auto& c : term.cells()) {
         ASSERT_EQ(c.glyph, U' ');
         ASSERT_EQ(c.bg, 0);
     }
@@ -689,7 +496,7 @@ TEST_P(RenderBothTerminals, InvalidateRepaintsEverything) {
     s.row = 17;
     rig.show(s);
     scribble(rig.term, rng);   // e.g. a notice drawn over it, modes changed
-    rig.term.feed("\x1b[?25l");
+    rig.term.feedFrame("\x1b[?25l");
     EXPECT_EQ(rig.renderer.frame(s), "");   // not known to the renderer yet
     rig.renderer.invalidate();
     rig.show(s);
@@ -708,16 +515,16 @@ TEST_P(RenderBothTerminals, EndRestoresTheTerminal) {
     s.column = 7;
     s.row = 9;
     std::string bytes = rig.renderer.end(s);
-    rig.term.feed(bytes);
-    EXPECT_EQ(rig.term.errors, "");
-    EXPECT_TRUE(rig.term.autowrap);
-    EXPECT_TRUE(rig.term.visible);
-    EXPECT_EQ(rig.term.fg, -1);
-    EXPECT_EQ(rig.term.bg, -1);
-    EXPECT_FALSE(rig.term.bold);
-    EXPECT_EQ(linux ? rig.term.linuxCursor : rig.term.shape, 0);
-    EXPECT_EQ(rig.term.col, 7);
-    EXPECT_EQ(rig.term.row, 9);
+    rig.term.feedFrame(bytes);
+    EXPECT_EQ(rig.term.errors(), "");
+    EXPECT_TRUE(rig.term.autowrap());
+    EXPECT_TRUE(rig.term.cursorVisible());
+    EXPECT_EQ(rig.term.foreground(), -1);
+    EXPECT_EQ(rig.term.background(), -1);
+    EXPECT_FALSE(rig.term.bold());
+    EXPECT_EQ(linux ? rig.term.linuxCursor() : rig.term.cursorShape(), 0);
+    EXPECT_EQ(rig.term.column(), 7);
+    EXPECT_EQ(rig.term.row(), 9);
     EXPECT_EQ(rig.term.at(2, 1).glyph, U'b');
     for (std::string_view part : {"\x1b[0m", "\x1b[?7h", "\x1b[?25h"})
         EXPECT_NE(bytes.find(part), std::string::npos) << part;

@@ -18,6 +18,7 @@
 #include "formats/level_format.h"
 #include "pty_session.h"
 #include "support.h"
+#include "vt_screen.h"
 
 using namespace testing_support;
 namespace fs = std::filesystem;
