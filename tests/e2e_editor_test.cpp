@@ -14,8 +14,6 @@ using namespace testing_support;
 
 namespace {
 
-const std::string Program = PLANSZOWNIK_BINARY;
-
 // The terminal's own modes after the end: autowrap on, cursor shown, no
 // alternate screen.
 void expectModesBack(const TmuxSession& t) {
@@ -30,7 +28,7 @@ protected:
 };
 
 TEST_F(EndToEnd, QuitFromTheMenuLeavesTheMenuAndExitsZero) {
-    TmuxSession t(dir.path(), Program);
+    TmuxSession t(dir.path(), ProgramPath);
     ASSERT_TRUE(t.waitFor("Nacisnij dowolny klawisz ..."));
     EXPECT_NE(t.screen().find("Planszownik v 1.0"), std::string::npos);
     t.keys("Space");   // any key leaves the title screen
@@ -44,7 +42,7 @@ TEST_F(EndToEnd, QuitFromTheMenuLeavesTheMenuAndExitsZero) {
 }
 
 TEST_F(EndToEnd, MenuColoursReachTheTerminal) {
-    TmuxSession t(dir.path(), Program);
+    TmuxSession t(dir.path(), ProgramPath);
     ASSERT_TRUE(t.waitFor("Nacisnij"));
     t.keys("Space");
     ASSERT_TRUE(t.waitFor("M E N U:"));
@@ -59,7 +57,7 @@ TEST_F(EndToEnd, MenuColoursReachTheTerminal) {
 // Draws: a wall right of the start, the player below it, a goal and an
 // obstacle further on, and saves as "plansza".
 TEST_F(EndToEnd, NewMazeDrawnAndSavedByteForByte) {
-    TmuxSession t(dir.path(), Program);
+    TmuxSession t(dir.path(), ProgramPath);
     ASSERT_TRUE(t.toMenu());
     t.literal("1");
     ASSERT_TRUE(t.waitFor("Zmiana obiektu"));
@@ -78,8 +76,7 @@ TEST_F(EndToEnd, NewMazeDrawnAndSavedByteForByte) {
     ASSERT_TRUE(t.saveAs("plansza", "7"));
     ASSERT_EQ(t.waitExit(), 0);
 
-    maze::Grid expected{};
-    expected.cells.fill(maze::Empty);
+    maze::Grid expected = filledGrid(maze::Empty);
     expected.at(3, 3) = maze::Wall;
     expected.at(3, 4) = maze::Player;
     expected.at(5, 4) = maze::Goal;
@@ -90,10 +87,9 @@ TEST_F(EndToEnd, NewMazeDrawnAndSavedByteForByte) {
 }
 
 TEST_F(EndToEnd, LevelLoadedEditedAndSavedBack) {
-    maze::Grid grid{};
-    grid.cells.fill(maze::Wall);
+    maze::Grid grid = filledGrid(maze::Wall);
     writeFile(dir.path() / "stara.mnd", maze::encodeLevel(grid, 3));
-    TmuxSession t(dir.path(), Program);
+    TmuxSession t(dir.path(), ProgramPath);
     ASSERT_TRUE(t.toMenu());
     t.literal("2");
     ASSERT_TRUE(t.waitFor("max 8 znakow) >>"));
@@ -113,14 +109,14 @@ TEST_F(EndToEnd, LevelLoadedEditedAndSavedBack) {
 }
 
 TEST_F(EndToEnd, MissingLevelGivesTheReportAndExitCode2) {
-    TmuxSession t(dir.path(), Program);
+    TmuxSession t(dir.path(), ProgramPath);
     ASSERT_TRUE(t.toMenu());
     t.literal("2");
     ASSERT_TRUE(t.waitFor(">>"));
     t.literal("brak");
     t.keys("Enter");
     ASSERT_EQ(t.waitExit(), 2);
-    std::string report = slurp(dir.path() / "stdout.txt");
+    std::string report = readText(dir.path() / "stdout.txt");
     EXPECT_EQ(report.rfind("Runtime error 2 at 0x", 0), 0u) << report;
     EXPECT_EQ(report.substr(report.size() - 4), "\r\n\r\n") << report;
     // The prompt and the typed name stay on the screen.
@@ -134,7 +130,7 @@ TEST_F(EndToEnd, ArrowsWorkInBothCursorKeyModes) {
     for (const char* mode : {"printf '\\033[?1l';", "printf '\\033[?1h';"}) {
         SCOPED_TRACE(mode);
         ScratchDir d;
-        TmuxSession t(d.path(), Program, mode);
+        TmuxSession t(d.path(), ProgramPath, mode);
         ASSERT_TRUE(t.toMenu());
         t.literal("1");
         ASSERT_TRUE(t.waitFor("[01x01]"));
@@ -146,7 +142,7 @@ TEST_F(EndToEnd, ArrowsWorkInBothCursorKeyModes) {
         EXPECT_EQ(t.waitExit(), 0);
     }
     // Both codes of SS3 arrows, sent as raw bytes.
-    TmuxSession t(dir.path(), Program);
+    TmuxSession t(dir.path(), ProgramPath);
     ASSERT_TRUE(t.toMenu());
     t.literal("1");
     ASSERT_TRUE(t.waitFor("[01x01]"));
@@ -157,7 +153,7 @@ TEST_F(EndToEnd, ArrowsWorkInBothCursorKeyModes) {
 }
 
 TEST_F(EndToEnd, NoTerminalGivesOneLineAndNonZeroExit) {
-    std::string out = capture("setsid " + Program + " </dev/null 2>&1; echo rc=$?");
+    std::string out = capture("setsid " + ProgramPath + " </dev/null 2>&1; echo rc=$?");
     EXPECT_NE(out.find("/dev/tty"), std::string::npos) << out;
     EXPECT_NE(out.find("rc=1"), std::string::npos) << out;
     EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 2) << out;

@@ -15,21 +15,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string Program = PLANSZOWNIK_BINARY;
-const fs::path DataDir = PLANSZOWNIK_DATA;
-
-Bytes pictureOf(const maze::Grid& g) {
-    Bytes bytes = picture::pictureTemplate();
-    Bytes rows = picture::encodePixelRows(g);
-    bytes.insert(bytes.end(), rows.begin(), rows.end());
-    return bytes;
-}
-
 // A maze with every kind in it and a shape that shows if rows or columns
 // were swapped.
 maze::Grid sampleMaze() {
-    maze::Grid g{};
-    g.cells.fill(maze::Empty);
+    maze::Grid g = filledGrid(maze::Empty);
     for (int c = maze::FirstColumn; c <= maze::LastColumn; ++c) g.at(c, 3) = maze::Wall;
     for (int r = 3; r <= 21; r += 2) g.at(40, r) = maze::Wall;
     g.at(2, 21) = maze::Player;
@@ -41,15 +30,14 @@ maze::Grid sampleMaze() {
 class PictureEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
-        fs::copy_file(DataDir / "planszow.dat", dir.path() / "planszow.dat");
-        fs::create_directory(dir.path() / "PROBKI");
-        fs::copy_file(DataDir / "PROBKI" / "wzor2.bmp", dir.path() / "PROBKI" / "wzor2.bmp");
+        copyDataFile(dir.path(), "planszow.dat");
+        copyDataFile(dir.path(), "PROBKI/wzor2.bmp");
     }
     ScratchDir dir;
 };
 
 TEST_F(PictureEndToEnd, EscOnTheHelpScreenEndsWithTheHelpShown) {
-    TmuxSession t(dir.path(), Program);
+    TmuxSession t(dir.path(), ProgramPath);
     ASSERT_TRUE(t.toMenu());
     t.literal("3");
     ASSERT_TRUE(t.waitFor("nacisnij dowolny klawisz"));
@@ -65,7 +53,7 @@ TEST_F(PictureEndToEnd, EscOnTheHelpScreenEndsWithTheHelpShown) {
 
 TEST_F(PictureEndToEnd, PictureImportedEditedAndSavedAsALevel) {
     writeFile(dir.path() / "rysunek.bmp", pictureOf(sampleMaze()));
-    TmuxSession t(dir.path(), Program);
+    TmuxSession t(dir.path(), ProgramPath);
     ASSERT_TRUE(t.toMenu());
     t.literal("3");
     ASSERT_TRUE(t.waitFor("nacisnij dowolny klawisz"));
@@ -91,7 +79,7 @@ TEST_F(PictureEndToEnd, PictureImportedEditedAndSavedAsALevel) {
 
 TEST_F(PictureEndToEnd, LevelExportedAsAPictureByteForByte) {
     writeFile(dir.path() / "poziom.mnd", maze::encodeLevel(sampleMaze(), 4));
-    TmuxSession t(dir.path(), Program);
+    TmuxSession t(dir.path(), ProgramPath);
     ASSERT_TRUE(t.toMenu());
     t.literal("4");
     ASSERT_TRUE(t.waitFor("Podaj nazwe pliku MND >>"));

@@ -98,27 +98,7 @@ ChildRun runInChild(const Bytes& keys, bool asNobody) {
     return out;
 }
 
-// Every regular file under `dir` with its bytes (directories as "<dir>").
-std::map<std::string, Bytes> snapshot(const fs::path& dir) {
-    std::map<std::string, Bytes> out;
-    for (auto& e : fs::recursive_directory_iterator(dir)) {
-        std::string name = fs::relative(e.path(), dir).string();
-        if (e.is_symlink()) out[name] = text("<link>");
-        else if (e.is_directory()) out[name] = text("<dir>");
-        else out[name] = readFile(e.path());
-    }
-    return out;
-}
-
-Bytes levelOf(std::uint8_t kind, std::uint8_t count) {
-    maze::Grid g{};
-    g.cells.fill(kind);
-    return maze::encodeLevel(g, count);
-}
-
-void copyTemplate(const fs::path& dir) {
-    fs::copy_file(fs::path(PLANSZOWNIK_DATA) / "planszow.dat", dir / "planszow.dat");
-}
+Bytes levelOf(std::uint8_t kind, std::uint8_t count) { return maze::encodeLevel(filledGrid(kind), count); }
 
 // Make `file` immutable (or not again); false where the file system or our
 // rights do not allow it.
@@ -169,7 +149,7 @@ bool readOnlyFolder(const fs::path& d) {
 bool folderNamed(const fs::path& d, const char* name) {
     fs::create_directory(d / name);
     existingLevel(d);
-    copyTemplate(d);
+    copyDataFile(d, "planszow.dat");
     return true;
 }
 
@@ -195,12 +175,12 @@ std::vector<FaultCase> faultCases() {
          text(" 4lvl.mnd\robrazy\r"), false, 5, {}},
         {"SaveIntoReadOnlyDirectory", readOnlyFolder, text(" 1\r") + Esc + text("nowy\r"), true, 5, {}},
         {"ExportIntoReadOnlyDirectory",
-         [](const fs::path& d) { return existingLevel(d) && (copyTemplate(d), readOnlyFolder(d)); },
+         [](const fs::path& d) { return existingLevel(d) && (copyDataFile(d, "planszow.dat"), readOnlyFolder(d)); },
          text(" 4lvl.mnd\rnowy.bmp\r"), true, 5, {}},
         {"PictureToFullDevice",
          [](const fs::path& d) {
              existingLevel(d);
-             copyTemplate(d);
+             copyDataFile(d, "planszow.dat");
              return fs::exists("/dev/full");
          },
          text(" 4lvl.mnd\r/dev/full\r"), false, 101, {}},
@@ -225,7 +205,7 @@ TEST_P(FileFaults, ReportExitCodeAndFilesLeft) {
     const FaultCase& c = GetParam();
     ScratchDir dir;
     if (!c.setup(dir.path())) GTEST_SKIP() << "this file system or user cannot set up " << c.name;
-    const auto before = snapshot(dir.path());
+    const auto before = folderSnapshot(dir.path());
     ChildRun run = runInChild(c.keys, c.asNobody);
     if (c.cleanup) c.cleanup(dir.path());
     fs::permissions(dir.path(), fs::perms::owner_all);
@@ -241,7 +221,7 @@ TEST_P(FileFaults, ReportExitCodeAndFilesLeft) {
     }
 
     // Files: those from before, unchanged, and only the expected new ones.
-    auto after = snapshot(dir.path());
+    auto after = folderSnapshot(dir.path());
     for (const auto& [name, size] : c.created) {
         ASSERT_TRUE(after.count(name)) << name << " was not left";
         EXPECT_EQ(after[name].size(), size) << name;

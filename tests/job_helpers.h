@@ -14,6 +14,7 @@
 namespace job_helpers {
 
 using testing_support::Bytes;
+using testing_support::filledGrid;
 // A whole run (the name Run alone is taken inside gtest fixtures).
 using JobRun = testing_support::Run;
 using namespace script;
@@ -59,13 +60,6 @@ inline ::testing::AssertionResult isReport(const std::string& report, int number
                            " at 0x[0-9A-F]{8}\r\n(  0x[0-9A-F]{8}\r\n)+\r\n");
     if (std::regex_match(report, shape)) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "not a report for error " << number << ": '" << report << "'";
-}
-
-// A grid of one kind.
-inline maze::Grid filledGrid(std::uint8_t kind) {
-    maze::Grid g{};
-    g.cells.fill(kind);
-    return g;
 }
 
 // Row `row` from `column` on, `count` characters.

@@ -5,12 +5,10 @@
 #include <sys/stat.h>
 
 #include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <map>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -30,27 +28,6 @@ using ProgramRun = testing_support::Run;  // fixtures see testing::Test::Run oth
 constexpr std::uint8_t Unknown = 0x01;  // a palette index that stands for no kind
 
 // --- Fixtures of bytes and mazes -------------------------------------------
-
-maze::Grid filledGrid(std::uint8_t kind) {
-    maze::Grid g{};
-    g.cells.fill(kind);
-    return g;
-}
-
-// Every kind, scattered by a fixed seed.
-maze::Grid randomGrid(std::uint32_t seed) {
-    std::mt19937 rng(seed);
-    maze::Grid g{};
-    for (auto& cell : g.cells) cell = static_cast<std::uint8_t>(maze::Wall + rng() % 5);
-    return g;
-}
-
-Bytes pictureOf(const maze::Grid& g) {
-    Bytes out = picture::pictureTemplate();
-    Bytes pixels = picture::encodePixelRows(g);
-    out.insert(out.end(), pixels.begin(), pixels.end());
-    return out;
-}
 
 // A picture whose every pixel and filler byte is `pixel`, with the template.
 Bytes uniformPicture(std::uint8_t pixel) {
@@ -128,12 +105,6 @@ maze::Grid importThroughProgram(const std::string& name) {
     runScript(run, importKeys(name));
     EXPECT_TRUE(run.exhausted) << "ended with " << run.outcome.exitCode << " " << run.outcome.report;
     return maze::MazeGrid;
-}
-
-std::map<std::string, Bytes> snapshot(const fs::path& dir) {
-    std::map<std::string, Bytes> files;
-    for (const auto& e : fs::directory_iterator(dir)) files[e.path().filename().string()] = readFile(e.path());
-    return files;
 }
 
 // ===========================================================================
@@ -302,8 +273,6 @@ TEST(PictureTemplate, CopyStopsBeforeTheFirstEndByteAfterTheFirst) {
 // ===========================================================================
 // Shipped files
 // ===========================================================================
-
-const fs::path DataDir = PLANSZOWNIK_DATA;
 
 TEST(PictureShipped, FilesAreWhatTheGeneratorsWrite) {
     EXPECT_EQ(readFile(DataDir / "planszow.dat"), picture::pictureTemplate());
@@ -585,14 +554,14 @@ TEST_F(PictureExport, FailuresLeaveEveryFileAsItWas) {
         writeFile("planszow.dat", picture::pictureTemplate());
         writeFile("old.bmp", {'o', 'l', 'd'});
         if (k.removeTemplate) fs::remove("planszow.dat");
-        const auto before = snapshot(dir.path());
+        const auto before = folderSnapshot(dir.path());
         ProgramRun one;
         runScript(one, exportKeys(k.levelName, k.pictureName));
         EXPECT_FALSE(one.exhausted) << k.what;
         EXPECT_EQ(one.outcome.exitCode, k.error) << k.what;
         EXPECT_EQ(one.outcome.report.rfind("Runtime error " + std::to_string(k.error) + " at 0x", 0), 0u)
             << k.what << ": " << one.outcome.report;
-        EXPECT_EQ(snapshot(dir.path()), before) << k.what;
+        EXPECT_EQ(folderSnapshot(dir.path()), before) << k.what;
     }
 }
 
@@ -625,16 +594,6 @@ TEST_F(PictureExport, ImportThenExportThenImportKeepsTheMaze) {
             GTEST_SKIP() << "identify/convert not on PATH";                                        \
         }                                                                                          \
     } while (0)
-
-std::string capture(const std::string& command) {
-    std::string out;
-    if (FILE* p = ::popen(command.c_str(), "r")) {
-        char buf[256];
-        while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-        ::pclose(p);
-    }
-    return out;
-}
 
 // A picture the tool wrote must be in our layout; its colour table says
 // which colour each index has.  If the tool kept our table the import must

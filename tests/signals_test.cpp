@@ -21,7 +21,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string Program = PLANSZOWNIK_BINARY;
 const std::string Block = "\xe2\x96\x88";   // the wall glyph, 219, as UTF-8
 const std::string Legend = "Zmiana obiektu";
 
@@ -69,8 +68,7 @@ const std::string DrawKeys = "\r"                 // wall at (2,3)
                              "\x1b[B" "1\r";      // wall at (4,5)
 
 maze::Grid drawnGrid() {
-    maze::Grid g{};
-    g.cells.fill(maze::Empty);
+    maze::Grid g = filledGrid(maze::Empty);
     g.at(2, 3) = maze::Wall;
     g.at(3, 3) = maze::Player;
     g.at(3, 4) = maze::Goal;
@@ -121,7 +119,7 @@ protected:
 
 TEST_P(PtySignals, EndsByTheSignalWithTheTerminalBack) {
     const SignalCase& c = GetParam();
-    PtySession s(dir.path(), Program);
+    PtySession s(dir.path(), ProgramPath);
     ASSERT_TRUE(toEditor(s));
     ASSERT_TRUE(draw(s));
     termios running{};
@@ -183,7 +181,7 @@ TEST_F(PtyRescue, TakesTheFirstFreeNameAndLeavesOthersAlone) {
             before[n] = text("user's own " + n);
             writeFile(sub.path() / n, before[n]);
         }
-        PtySession s(sub.path(), Program);
+        PtySession s(sub.path(), ProgramPath);
         ASSERT_TRUE(toEditor(s));
         ASSERT_TRUE(draw(s));
         s.signal(SIGHUP);
@@ -211,7 +209,7 @@ TEST_F(PtyRescue, HangupInTheSaveDialogueRescues) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stage);
         ScratchDir sub;
-        PtySession s(sub.path(), Program);
+        PtySession s(sub.path(), ProgramPath);
         ASSERT_TRUE(toEditor(s));
         ASSERT_TRUE(draw(s));
         std::size_t at = s.outputSize();
@@ -237,7 +235,7 @@ TEST_F(PtyRescue, NothingIsWrittenOutsideTheEditor) {
     for (const char* stage : stages) {
         SCOPED_TRACE(stage);
         ScratchDir sub;
-        PtySession s(sub.path(), Program);
+        PtySession s(sub.path(), ProgramPath);
         ASSERT_TRUE(s.waitFor("Nacisnij"));
         if (std::string(stage) == "menu") {
             std::size_t at = s.outputSize();
@@ -253,7 +251,7 @@ TEST_F(PtyRescue, NothingIsWrittenOutsideTheEditor) {
 
 // After a save has closed the level file, a late hangup keeps nothing more.
 TEST_F(PtyRescue, SavedLevelDisarmsTheRescue) {
-    PtySession s(dir.path(), Program);
+    PtySession s(dir.path(), ProgramPath);
     ASSERT_TRUE(toEditor(s));
     ASSERT_TRUE(draw(s));
     std::size_t at = s.outputSize();
@@ -273,7 +271,7 @@ TEST_F(PtyRescue, SavedLevelDisarmsTheRescue) {
 // leaving the editor saves it back under its own name.
 TEST_F(PtyRescue, RescueLoadsBackThroughTheMenu) {
     {
-        PtySession s(dir.path(), Program);
+        PtySession s(dir.path(), ProgramPath);
         ASSERT_TRUE(toEditor(s));
         ASSERT_TRUE(draw(s));
         s.signal(SIGTERM);
@@ -300,7 +298,7 @@ protected:
 // The master side closed under a running editor: the program ends soon,
 // without spinning on a dead terminal, and the maze is kept.
 TEST_F(PtyTerminal, ClosedTerminalEndsTheProgramAndKeepsTheMaze) {
-    PtySession s(dir.path(), Program);
+    PtySession s(dir.path(), ProgramPath);
     ASSERT_TRUE(toEditor(s));
     ASSERT_TRUE(draw(s));
     s.hangUp();
@@ -313,7 +311,7 @@ TEST_F(PtyTerminal, ClosedTerminalEndsTheProgramAndKeepsTheMaze) {
 
 // After each of these the whole screen is sent again: legend and frame.
 TEST_F(PtyTerminal, StopContinueAndWindowChangeRepaintEverything) {
-    PtySession s(dir.path(), Program);
+    PtySession s(dir.path(), ProgramPath);
     ASSERT_TRUE(toEditor(s));
     ASSERT_TRUE(draw(s));
 
@@ -344,7 +342,7 @@ TEST_F(PtyTerminal, StopContinueAndWindowChangeRepaintEverything) {
 // the kernel may drop the stop: then the program must simply go on with the
 // terminal in its own modes again and the screen repainted.
 TEST_F(PtyTerminal, StopRequestGivesTheTerminalBackAndTakesItAgain) {
-    PtySession s(dir.path(), Program);
+    PtySession s(dir.path(), ProgramPath);
     ASSERT_TRUE(toEditor(s));
     ASSERT_TRUE(draw(s));
     termios raw{};
@@ -371,7 +369,7 @@ TEST_F(PtyTerminal, StopRequestGivesTheTerminalBackAndTakesItAgain) {
 // A window too small for the screen shows a notice; back at 80 x 25 the
 // editor is painted again.
 TEST_F(PtyTerminal, SmallWindowShowsTheNoticeAndFullSizeRepaints) {
-    PtySession s(dir.path(), Program);
+    PtySession s(dir.path(), ProgramPath);
     ASSERT_TRUE(toEditor(s));
     ASSERT_TRUE(draw(s));
     std::size_t at = s.outputSize();
@@ -400,7 +398,7 @@ TEST_F(PtyTerminal, NoTerminalGivesOneLineAndExitCodeOne) {
         ::setsid();   // a new session has no controlling terminal
         int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         ::dup2(e, 2);
-        ::execl(Program.c_str(), Program.c_str(), static_cast<char*>(nullptr));
+        ::execl(ProgramPath.c_str(), ProgramPath.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
     int status = 0;

@@ -25,8 +25,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string Program = PLANSZOWNIK_BINARY;
-
 // Whole sequences a terminal may send; none of them is a bare ESC.
 const std::vector<std::string> Sequences = {
     "\x1b[A", "\x1b[B", "\x1b[C", "\x1b[D",                  // cursor keys, normal mode
@@ -144,7 +142,7 @@ TEST_P(PtyStorm, EditorSurvivesAndSavesAValidMaze) {
     const std::string closeView = "\x1b[A";   // closes the code view if the storm left it open
 
     ScratchDir ptyDir;
-    PtySession s(ptyDir.path(), Program);
+    PtySession s(ptyDir.path(), ProgramPath);
     ASSERT_TRUE(s.started());
     ASSERT_TRUE(s.waitFor("Nacisnij"));
     ASSERT_TRUE(reach(s, " ", "E N U:"));
@@ -223,7 +221,7 @@ protected:
 TEST_F(PtyStormScreens, SaveDialogueNameLine) {
     auto tokens = stormTokens(77, {20000, "\r/"});
     const std::string storm = joined(tokens);
-    PtySession s(dir.path(), Program);
+    PtySession s(dir.path(), ProgramPath);
     ASSERT_TRUE(s.waitFor("Nacisnij"));
     ASSERT_TRUE(reach(s, " ", "E N U:"));
     ASSERT_TRUE(reach(s, "1", "Zmiana obiektu"));
@@ -259,7 +257,7 @@ TEST_F(PtyStormScreens, SaveDialogueNameLine) {
 TEST_F(PtyStormScreens, ImportHelpScreenAndNamePrompt) {
     const std::string noKeys = "\x1b[99z\x1b[?1;2c\x1b]0;tytul\x07\x1b[<0;12;7M\x1b[M !!\x1b[I\x1b[O\x1b[200~\x1b[201~"
                                "\x1b]11;rgb:0/0/0\x1b\\\x1b[12;40R";
-    PtySession s(dir.path(), Program);
+    PtySession s(dir.path(), ProgramPath);
     ASSERT_TRUE(s.waitFor("Nacisnij"));
     ASSERT_TRUE(reach(s, " ", "E N U:"));
     ASSERT_TRUE(reach(s, "3", "Aby anulowac"));
@@ -276,9 +274,7 @@ TEST_F(PtyStormScreens, ImportHelpScreenAndNamePrompt) {
     s.write("x\r");   // never an empty name (that would read the picture from standard input)
     ChildEnd end = s.waitEnd(5000);
     EXPECT_TRUE(end.exited(2)) << end.describe();
-    std::string report(reinterpret_cast<const char*>(readFile(dir.path() / "stdout.txt").data()),
-                       readFile(dir.path() / "stdout.txt").size());
-    EXPECT_TRUE(job_helpers::isReport(report, 2));
+    EXPECT_TRUE(job_helpers::isReport(readText(dir.path() / "stdout.txt"), 2));
     EXPECT_TRUE(stayedOnScreen(s.output()));
     EXPECT_TRUE(levelFiles(dir.path()).empty());
 }
@@ -295,7 +291,7 @@ TEST_F(PtyStormScreens, MenuBeepsForEveryInvalidKeyAndStillAnswers) {
     }
     storm += "\xc5\xbc";   // one UTF-8 character: two keys
     const int keys = keyCount(decoded(storm));
-    PtySession s(dir.path(), Program);
+    PtySession s(dir.path(), ProgramPath);
     ASSERT_TRUE(s.waitFor("Nacisnij"));
     ASSERT_TRUE(reach(s, " ", "E N U:"));
     std::size_t at = s.outputSize();

@@ -5,20 +5,17 @@
 #include <unistd.h>
 
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "app/startup.h"
 #include "console/console.h"
+#include "fixtures.h"
 #include "scripted_backend.h"
 #include "scratch_dir.h"
 
 namespace testing_support {
 
-using Bytes = std::vector<std::uint8_t>;
 using namespace script;
 
 // The text of screen row `row` (columns 1..80) as raw bytes.
@@ -42,16 +39,6 @@ inline ::testing::AssertionResult textAt(const console::Screen& s, int column, i
                                                  << int(cell.colour) << ", expected " << colour;
     }
     return ::testing::AssertionSuccess();
-}
-
-inline Bytes readFile(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-inline void writeFile(const std::filesystem::path& p, const Bytes& bytes) {
-    std::ofstream out(p, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 struct Run {

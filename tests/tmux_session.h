@@ -6,42 +6,14 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 
+#include "fixtures.h"
+
 namespace testing_support {
-
-inline std::string shellQuote(const std::string& s) {
-    std::string out = "'";
-    for (char c : s) {
-        if (c == '\'') out += "'\\''";
-        else out += c;
-    }
-    return out + "'";
-}
-
-// Run a command, return what it printed on standard output.
-inline std::string capture(const std::string& command) {
-    std::string out;
-    FILE* p = ::popen(command.c_str(), "r");
-    if (!p) return out;
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    ::pclose(p);
-    return out;
-}
-
-inline std::string slurp(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 class TmuxSession {
 public:
@@ -94,7 +66,7 @@ public:
         while (std::chrono::steady_clock::now() < until) {
             if (std::filesystem::exists(dir_ / "stty.after")) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                return std::stoi(slurp(dir_ / "exit.code"));
+                return std::stoi(readText(dir_ / "exit.code"));
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
@@ -128,7 +100,7 @@ public:
 
     // The terminal's modes after the program are those it had before.
     ::testing::AssertionResult terminalRestored() const {
-        std::string before = slurp(dir_ / "stty.before"), after = slurp(dir_ / "stty.after");
+        std::string before = readText(dir_ / "stty.before"), after = readText(dir_ / "stty.after");
         if (before.empty() || before != after)
             return ::testing::AssertionFailure() << "stty before: " << before << " after: " << after;
         return ::testing::AssertionSuccess();
