@@ -9,15 +9,7 @@ using namespace console;
 using testing_support::rowText;
 using testing_support::textAt;
 
-class ConsoleModel : public ::testing::Test {
-protected:
-    void SetUp() override {
-        resetModel();
-        installBackend(&backend);
-    }
-    void TearDown() override { installBackend(nullptr); }
-    ScriptedBackend backend;
-};
+class ConsoleModel : public testing_support::ScriptedConsoleTest {};
 
 TEST_F(ConsoleModel, WritesAtThePositionInTheCurrentColourAndMovesRight) {
     gotoXY(10, 3);

@@ -93,8 +93,7 @@ TEST_F(EndToEnd, LevelLoadedEditedAndSavedBack) {
     ASSERT_TRUE(t.toMenu());
     t.literal("2");
     ASSERT_TRUE(t.waitFor("max 8 znakow) >>"));
-    t.literal("stara");
-    t.keys("Enter");
+    t.line("stara");
     ASSERT_TRUE(t.waitFor("Zmiana obiektu"));
     t.keys("Down");
     t.literal("2");
@@ -113,8 +112,7 @@ TEST_F(EndToEnd, MissingLevelGivesTheReportAndExitCode2) {
     ASSERT_TRUE(t.toMenu());
     t.literal("2");
     ASSERT_TRUE(t.waitFor(">>"));
-    t.literal("brak");
-    t.keys("Enter");
+    t.line("brak");
     ASSERT_EQ(t.waitExit(), 2);
     std::string report = readText(dir.path() / "stdout.txt");
     EXPECT_EQ(report.rfind("Runtime error 2 at 0x", 0), 0u) << report;

@@ -59,8 +59,7 @@ TEST_F(PictureEndToEnd, PictureImportedEditedAndSavedAsALevel) {
     ASSERT_TRUE(t.waitFor("nacisnij dowolny klawisz"));
     t.keys("Right");   // an extended key goes on like any other
     ASSERT_TRUE(t.waitFor("Podaj nazwe pliku BMP (z rozszerzeniem) >>"));
-    t.literal("rysunek.bmp");
-    t.keys("Enter");
+    t.line("rysunek.bmp");
     ASSERT_TRUE(t.waitFor("Zmiana obiektu"));
     // The imported maze is on the screen: the top row is all wall.
     std::string s = t.screen();
@@ -83,11 +82,9 @@ TEST_F(PictureEndToEnd, LevelExportedAsAPictureByteForByte) {
     ASSERT_TRUE(t.toMenu());
     t.literal("4");
     ASSERT_TRUE(t.waitFor("Podaj nazwe pliku MND >>"));
-    t.literal("poziom.mnd");
-    t.keys("Enter");
+    t.line("poziom.mnd");
     ASSERT_TRUE(t.waitFor("Podaj nazwe pliku BMP >>"));
-    t.literal("poziom.bmp");
-    t.keys("Enter");
+    t.line("poziom.bmp");
     ASSERT_EQ(t.waitExit(), 0);
     EXPECT_EQ(readFile(dir.path() / "poziom.bmp"), pictureOf(sampleMaze()));
     // Both prompts and the typed names stay below the menu.

@@ -19,14 +19,8 @@ using testing_support::textAt;
 
 namespace {
 
-class LineInput : public ::testing::Test {
+class LineInput : public testing_support::ScriptedConsoleTest {
 protected:
-    void SetUp() override {
-        resetModel();
-        installBackend(&backend);
-    }
-    void TearDown() override { installBackend(nullptr); }
-
     // readLine(maximum) on the scripted keys; every key must be taken.
     std::string typed(const Bytes& codes, int maximum = 255) {
         backend.add(codes);
@@ -34,8 +28,6 @@ protected:
         EXPECT_EQ(backend.keysLeft(), 0u) << "keys left after Enter";
         return result;
     }
-
-    ScriptedBackend backend;
 };
 
 // ---- readLine: echo and the edit point ---------------------------------

@@ -6,6 +6,7 @@
 // What the output paints is read back with VtScreen (vt_screen.h).
 #pragma once
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -271,5 +272,23 @@ private:
     mutable std::condition_variable changed_;
     std::string output_;
 };
+
+// Type `keys`, wait until the output after them holds `text`, then until the
+// program has drawn all it will (nothing new for `quietMs`).
+inline ::testing::AssertionResult reach(PtySession& s, const std::string& keys, const std::string& text,
+                                        int quietMs = 60) {
+    std::size_t at = s.outputSize();
+    if (!s.write(keys)) return ::testing::AssertionFailure() << "could not type";
+    if (!s.waitFor(text, at)) return ::testing::AssertionFailure() << "'" << text << "' never came";
+    s.waitQuiet(quietMs);
+    return ::testing::AssertionSuccess();
+}
+
+// From the start through the title screen to the main menu.
+inline ::testing::AssertionResult toMenu(PtySession& s) {
+    if (!s.started()) return ::testing::AssertionFailure() << "no pseudo-terminal";
+    if (!s.waitFor("Nacisnij")) return ::testing::AssertionFailure() << "no title screen";
+    return reach(s, " ", "E N U:");
+}
 
 }  // namespace testing_support

@@ -32,16 +32,8 @@ std::string frameRow() {
 
 // Title key, menu choice 1: the editor on a new maze.
 ::testing::AssertionResult toEditor(PtySession& s) {
-    if (!s.started()) return ::testing::AssertionFailure() << "no pseudo-terminal";
-    if (!s.waitFor("Nacisnij")) return ::testing::AssertionFailure() << "no title screen";
-    std::size_t at = s.outputSize();
-    s.write(" ");
-    if (!s.waitFor("E N U:", at)) return ::testing::AssertionFailure() << "no menu";
-    at = s.outputSize();
-    s.write("1");
-    if (!s.waitFor(Legend, at)) return ::testing::AssertionFailure() << "no editor";
-    s.waitQuiet();
-    return ::testing::AssertionSuccess();
+    auto menu = toMenu(s);
+    return menu ? reach(s, "1", Legend, 80) : menu;
 }
 
 // Wait until the screen, as the output paints it, holds `text` at (column, row).
@@ -238,9 +230,7 @@ TEST_F(PtyRescue, NothingIsWrittenOutsideTheEditor) {
         PtySession s(sub.path(), ProgramPath);
         ASSERT_TRUE(s.waitFor("Nacisnij"));
         if (std::string(stage) == "menu") {
-            std::size_t at = s.outputSize();
-            s.write(" ");
-            ASSERT_TRUE(s.waitFor("E N U:", at));
+            ASSERT_TRUE(reach(s, " ", "E N U:"));
         }
         s.waitQuiet();
         for (int sig : {SIGHUP}) s.signal(sig);

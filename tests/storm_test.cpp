@@ -117,14 +117,6 @@ int keyCount(const Bytes& codes) {
     return ::testing::AssertionSuccess();
 }
 
-::testing::AssertionResult reach(PtySession& s, const std::string& keys, const std::string& text) {
-    std::size_t at = s.outputSize();
-    if (!s.write(keys)) return ::testing::AssertionFailure() << "could not type";
-    if (!s.waitFor(text, at)) return ::testing::AssertionFailure() << "'" << text << "' never came";
-    s.waitQuiet(60);
-    return ::testing::AssertionSuccess();
-}
-
 std::map<std::string, Bytes> levelFiles(const fs::path& dir) {
     std::map<std::string, Bytes> out;
     for (auto& e : fs::directory_iterator(dir))
@@ -143,9 +135,7 @@ TEST_P(PtyStorm, EditorSurvivesAndSavesAValidMaze) {
 
     ScratchDir ptyDir;
     PtySession s(ptyDir.path(), ProgramPath);
-    ASSERT_TRUE(s.started());
-    ASSERT_TRUE(s.waitFor("Nacisnij"));
-    ASSERT_TRUE(reach(s, " ", "E N U:"));
+    ASSERT_TRUE(toMenu(s));
     std::size_t beforeEditor = s.outputSize();
     ASSERT_TRUE(reach(s, "1", "Zmiana obiektu"));
     const std::size_t fullPaint = s.outputSize() - beforeEditor;
@@ -222,8 +212,7 @@ TEST_F(PtyStormScreens, SaveDialogueNameLine) {
     auto tokens = stormTokens(77, {20000, "\r/"});
     const std::string storm = joined(tokens);
     PtySession s(dir.path(), ProgramPath);
-    ASSERT_TRUE(s.waitFor("Nacisnij"));
-    ASSERT_TRUE(reach(s, " ", "E N U:"));
+    ASSERT_TRUE(toMenu(s));
     ASSERT_TRUE(reach(s, "1", "Zmiana obiektu"));
     ASSERT_TRUE(reach(s, "\r\x1b", "Pod jaka nazwa"));
     ASSERT_TRUE(feed(s, tokens, 77, Clock::now() + std::chrono::seconds(30)));
@@ -258,8 +247,7 @@ TEST_F(PtyStormScreens, ImportHelpScreenAndNamePrompt) {
     const std::string noKeys = "\x1b[99z\x1b[?1;2c\x1b]0;tytul\x07\x1b[<0;12;7M\x1b[M !!\x1b[I\x1b[O\x1b[200~\x1b[201~"
                                "\x1b]11;rgb:0/0/0\x1b\\\x1b[12;40R";
     PtySession s(dir.path(), ProgramPath);
-    ASSERT_TRUE(s.waitFor("Nacisnij"));
-    ASSERT_TRUE(reach(s, " ", "E N U:"));
+    ASSERT_TRUE(toMenu(s));
     ASSERT_TRUE(reach(s, "3", "Aby anulowac"));
     ASSERT_TRUE(decoded(noKeys).empty());
     std::size_t at = s.outputSize();
@@ -292,8 +280,7 @@ TEST_F(PtyStormScreens, MenuBeepsForEveryInvalidKeyAndStillAnswers) {
     storm += "\xc5\xbc";   // one UTF-8 character: two keys
     const int keys = keyCount(decoded(storm));
     PtySession s(dir.path(), ProgramPath);
-    ASSERT_TRUE(s.waitFor("Nacisnij"));
-    ASSERT_TRUE(reach(s, " ", "E N U:"));
+    ASSERT_TRUE(toMenu(s));
     std::size_t at = s.outputSize();
     ASSERT_TRUE(s.write(storm, 5000, true));
     ASSERT_TRUE(s.drained(20000));

@@ -60,6 +60,18 @@ inline void runScript(Run& run, const Bytes& codes) {
     run.screen = console::model();
 }
 
+// A fresh console model drawing on a scripted backend, for tests that call
+// the console routines themselves.
+class ScriptedConsoleTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        console::resetModel();
+        console::installBackend(&backend);
+    }
+    void TearDown() override { console::installBackend(nullptr); }
+    console::ScriptedBackend backend;
+};
+
 // Keys that get from the title screen to the menu.
 inline Bytes title() { return text(" "); }
 

@@ -43,6 +43,11 @@ public:
     void keys(const std::string& names) const { run("send-keys -t e2e " + names); }
     void literal(const std::string& text) const { run("send-keys -t e2e -l -- " + shellQuote(text)); }
     void hex(const std::string& bytes) const { run("send-keys -t e2e -H " + bytes); }
+    // A line typed and ended with Enter.
+    void line(const std::string& text) const {
+        literal(text);
+        keys("Enter");
+    }
 
     std::string screen() const { return out("capture-pane -t e2e -p"); }
     std::string screenWithColours() const { return out("capture-pane -t e2e -p -e"); }
@@ -88,13 +93,11 @@ public:
         if (!name.empty()) {
             auto asked = waitFor("Pod jaka nazwa zachowac labirynt");
             if (!asked) return asked;
-            literal(name);
-            keys("Enter");
+            line(name);
         }
         auto counted = waitFor("Ile przeszkod mozna zjesc ?? >>");
         if (!counted) return counted;
-        literal(count);
-        keys("Enter");
+        line(count);
         return ::testing::AssertionSuccess();
     }
 
