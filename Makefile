@@ -6,6 +6,8 @@ PROGRAM := $(BUILD)/planszownik
 # WERROR=ON makes every compiler warning an error (CI builds that way).
 WERROR  ?= OFF
 CONFIGURE_FLAGS := -DPLANSZOWNIK_WERROR=$(WERROR)
+# CMake's own make runs below this one: no "Entering directory" lines.
+MAKEFLAGS += --no-print-directory
 
 .PHONY: all build run test bench fuzz fuzz-build test-asan clean
 
@@ -29,8 +31,11 @@ $(WORK): build
 run: build $(WORK)
 	cd $(WORK) && ../planszownik
 
+# Every test; only those that do not pass are printed, with their output,
+# then the summary.  `ctest -L fast` (in-process) or `-L slow` (the program
+# in a terminal) in $(BUILD) runs one half.
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@bash tests/quiet_ctest.sh $(BUILD) -j $(JOBS)
 
 # Presentation benchmark in its own optimised build: bytes and CPU per key,
 # then start-up time to the title screen and peak memory of the program.
@@ -57,8 +62,9 @@ $(ASAN_BUILD)/CMakeCache.txt:
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLANSZOWNIK_SANITIZE=ON $(CONFIGURE_FLAGS)
 
 test-asan: $(ASAN_BUILD)/CMakeCache.txt
-	cmake --build $(ASAN_BUILD) -j $(JOBS) --target unit_tests planszownik
-	cd $(ASAN_BUILD) && ./unit_tests --gtest_filter='$(ASAN_FILTER)'
+	cmake --build $(ASAN_BUILD) -j $(JOBS) --target unit_tests terminal_tests planszownik
+	cd $(ASAN_BUILD) && ./unit_tests --gtest_filter='$(ASAN_FILTER)' && \
+	  ./terminal_tests --gtest_filter='$(ASAN_FILTER)'
 
 # fuzz: every libFuzzer target for FUZZ_SECONDS, started from its committed
 # seeds in fuzz/corpus/<target>/ and growing a scratch copy of them, so the

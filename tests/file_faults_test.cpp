@@ -128,6 +128,9 @@ struct FaultCase {
     bool loadsLevel = false;   // lvl.mnd (all walls) was loaded and (2,3) emptied before the fault
 };
 
+// Failure messages name the row, not its bytes.
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+
 bool nothing(const fs::path&) { return true; }
 bool existingLevel(const fs::path& d) {
     writeFile(d / "lvl.mnd", levelOf(maze::Wall, 4));

@@ -104,6 +104,9 @@ struct SignalCase {
     bool rescues;   // the maze is kept in a rescue file
 };
 
+// Failure messages name the signal, not the bytes of the row.
+void PrintTo(const SignalCase& c, std::ostream* os) { *os << "SIG" << c.name; }
+
 class PtySignals : public ::testing::TestWithParam<SignalCase> {
 protected:
     ScratchDir dir;

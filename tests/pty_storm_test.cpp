@@ -199,7 +199,8 @@ TEST_P(PtyStorm, EditorSurvivesAndSavesAValidMaze) {
     EXPECT_EQ(readFile(inDir.path() / "burza.mnd"), saved) << "the terminal run and the in-process run differ";
 }
 
-INSTANTIATE_TEST_SUITE_P(PtyStormSeeds, PtyStorm, ::testing::Values(1u, 20240607u));
+INSTANTIATE_TEST_SUITE_P(PtyStormSeeds, PtyStorm, ::testing::Values(1u, 20240607u),
+                         [](const auto& info) { return "Seed" + std::to_string(info.param); });
 
 class PtyStormScreens : public ::testing::Test {
 protected:
