@@ -1,5 +1,5 @@
 // Code page 437: the glyph each byte shows on a PC text screen, as UTF-8 for
-// today's terminals.
+// today's terminals, and as near as plain ASCII comes for the others.
 #pragma once
 #include <cstdint>
 #include <string_view>
@@ -9,5 +9,16 @@ namespace console {
 // The UTF-8 text of byte `b`'s glyph (one code point, 1..3 bytes).  Byte 0
 // and byte 255 (the no-break space) show as a plain space.
 std::string_view cp437ToUtf8(std::uint8_t b);
+
+// The full block, the one glyph that fills its whole cell.
+constexpr std::uint8_t FullBlock = 219;
+
+// Byte `b` for a terminal that is not in UTF-8: printable ASCII as itself,
+// the blanks and the full block as a space (the block is drawn in reverse
+// video, so it fills its cell in its colour), every other glyph as "?".
+constexpr char cp437ToAscii(std::uint8_t b) {
+    if (b == 0 || b == 255 || b == FullBlock) return ' ';
+    return b >= 32 && b < 127 ? static_cast<char>(b) : '?';
+}
 
 }  // namespace console

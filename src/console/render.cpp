@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "console/cp437.h"
+#include "console/fold.h"
 
 namespace console {
 
@@ -35,8 +36,13 @@ constexpr const char* EraseBelow = "\x1b[J";           // cursor to end of scree
 // (ESC [ n X: n characters from the cursor, which stays) instead of spaces.
 constexpr int MinEraseRun = 5;
 
-// A blank cell shows only the black background: its colour does not matter.
-bool isBlank(std::uint8_t ch) { return ch == ' ' || ch == 0 || ch == 255; }
+
+// Each byte's glyph for a terminal that is not in UTF-8, one character each.
+constexpr std::array<char, 256> AsciiGlyphs = [] {
+    std::array<char, 256> t{};
+    for (int b = 0; b < 256; ++b) t[b] = cp437ToAscii(static_cast<std::uint8_t>(b));
+    return t;
+}();
 
 // Decimal digits of a screen coordinate (1..80).
 int digits(int n) { return n >= 10 ? 2 : 1; }
@@ -75,6 +81,23 @@ std::string Renderer::begin() {
 
 void Renderer::invalidate() { known_ = false; }
 
+void Renderer::setRows(int rows) {
+    const bool folded = rows < Rows;
+    if (folded != folded_) known_ = false;
+    folded_ = folded;
+    fold_ = 0;
+}
+
+int Renderer::modelRow(int terminalRow) const { return modelRowFor(terminalRow, folded_ ? fold_ : 0); }
+int Renderer::terminalRow(int modelRow) const { return terminalRowFor(modelRow, folded_ ? fold_ : 0); }
+
+std::string_view Renderer::glyph(std::uint8_t ch) const {
+    return utf8_ ? cp437ToUtf8(ch) : std::string_view(&AsciiGlyphs[ch], 1);
+}
+
+// Without UTF-8 the full block is a blank in reverse video.
+bool Renderer::reversed(std::uint8_t ch) const { return !utf8_ && ch == FullBlock; }
+
 // The state right after TakeOver: blank screen, cursor home, colour default.
 void Renderer::assumeCleared() {
     shown_.fill(Cell{' ', Grey});
@@ -83,17 +106,23 @@ void Renderer::assumeCleared() {
     cursorRow_ = 1;
     colour_ = -1;
     bold_ = false;
+    reverse_ = false;
     cursorShown_ = -1;
     shapeSent_ = false;
 }
 
-std::string Renderer::frame(const Screen& screen) {
+std::string Renderer::frame(const Screen& screen) { return present(screen, false); }
+
+// `ending`: the last frame, after which the cursor is shown at the output
+// position whatever the model says.
+std::string Renderer::present(const Screen& screen, bool ending) {
     std::string out;
     if (bells_ > 0) {
         out.append(static_cast<std::size_t>(bells_), '\a');
         bells_ = 0;
     }
-    if (!known_) {
+    const bool cleared = !known_;
+    if (cleared) {
         out.reserve(16384);
         out += TakeOver;
         assumeCleared();
@@ -103,15 +132,19 @@ std::string Renderer::frame(const Screen& screen) {
         out += HideCursor;
         cursorShown_ = 0;
     }
-    drawCells(out, screen);
-    placeCursor(out, screen);
+    if (folded_) {
+        drawFolded(out, screen, ending, cleared);
+    } else {
+        drawCells(out, screen);
+        placeCursor(out, screen);
+    }
     return out;
 }
 
 std::string Renderer::end(const Screen& screen) {
-    std::string out = frame(screen);
+    std::string out = present(screen, true);
     // Text printed after the program continues at the output position.
-    moveTo(out, std::clamp(screen.column, 1, Columns), std::clamp(screen.row, 1, Rows));
+    moveTo(out, std::clamp(screen.column, 1, Columns), terminalRow(std::clamp(screen.row, 1, Rows)));
     out += Restore;
     out += linuxConsole_ ? LinuxDefaultCursor : DefaultCursor;
     out += ShowCursor;
@@ -128,7 +161,7 @@ void Renderer::drawCells(std::string& out, const Screen& screen) {
     // Counts non-blank shown cells in [from, to), stopping at 3.
     auto inkShown = [&](int from, int to) {
         int n = 0;
-        for (int i = from; i < to && n < 3; ++i) n += !isBlank(have[i].ch);
+        for (int i = from; i < to && n < 3; ++i) n += !blankGlyph(have[i].ch);
         return n;
     };
     int lastInk = -2;   // last non-blank model cell of the screen; -2 not yet known
@@ -141,8 +174,8 @@ void Renderer::drawCells(std::string& out, const Screen& screen) {
             const int i = base + col - 1;
             const Cell& w = want[i];
             if (w == have[i]) continue;
-            const bool blank = isBlank(w.ch);
-            if (blank && isBlank(have[i].ch)) {   // both only black background
+            const bool blank = blankGlyph(w.ch);
+            if (blank && blankGlyph(have[i].ch)) {   // both only black background
                 have[i] = w;
                 continue;
             }
@@ -152,10 +185,11 @@ void Renderer::drawCells(std::string& out, const Screen& screen) {
                 if (lastInk == -2) {
                     lastInk = -1;
                     for (int k = Total - 1; k >= 0; --k)
-                        if (!isBlank(want[k].ch)) { lastInk = k; break; }
+                        if (!blankGlyph(want[k].ch)) { lastInk = k; break; }
                 }
                 if (i > lastInk && inkShown(i, Total) >= 3) {
                     moveTo(out, col, row);
+                    plainVideo(out);
                     out += EraseBelow;
                     std::copy(want + i, want + Total, have + i);
                     return;
@@ -163,10 +197,11 @@ void Renderer::drawCells(std::string& out, const Screen& screen) {
                 if (rowInk < 0) {
                     rowInk = 0;
                     for (int k = Columns; k >= 1; --k)
-                        if (!isBlank(want[base + k - 1].ch)) { rowInk = k; break; }
+                        if (!blankGlyph(want[base + k - 1].ch)) { rowInk = k; break; }
                 }
                 if (col > rowInk && inkShown(i, base + Columns) >= 3) {
                     moveTo(out, col, row);
+                    plainVideo(out);
                     out += EraseLine;
                     std::copy(want + i, want + base + Columns, have + i);
                     break;
@@ -174,9 +209,10 @@ void Renderer::drawCells(std::string& out, const Screen& screen) {
                 // A run of blanks inside the row (the code view closing, a
                 // line erased): one erase-characters for the whole run.
                 int run = 1, inked = 1;
-                while (col + run <= Columns && isBlank(want[i + run].ch)) inked += !isBlank(have[i + run++].ch);
+                while (col + run <= Columns && blankGlyph(want[i + run].ch)) inked += !blankGlyph(have[i + run++].ch);
                 if (inked >= MinEraseRun) {
                     moveTo(out, col, row);
+                    plainVideo(out);
                     appendCsi(out, run, 'X');
                     std::copy(want + i, want + i + run, have + i);
                     col += run - 1;
@@ -190,17 +226,27 @@ void Renderer::drawCells(std::string& out, const Screen& screen) {
 
 void Renderer::draw(std::string& out, const Cell& cell, int column, int row) {
     moveTo(out, column, row);
-    if (!isBlank(cell.ch)) setColour(out, cell.colour & 15);
-    out += cp437ToUtf8(cell.ch);   // blanks come out as a space
+    if (!blankGlyph(cell.ch)) setColour(out, cell.colour & 15, reversed(cell.ch));
+    else plainVideo(out);   // a blank in reverse video would show as a block
+    out += glyph(cell.ch);   // blanks come out as a space
     shown_[(row - 1) * Columns + column - 1] = cell;
     // After the last column the cursor may wait for a wrap: its column is
     // not trusted, only its row (autowrap is off, so the row stays).
     cursorColumn_ = column < Columns ? column + 1 : 0;
 }
 
-void Renderer::setColour(std::string& out, int colour) {
-    if (colour == colour_) return;
+void Renderer::setColour(std::string& out, int colour, bool reverse) {
+    if (colour == colour_ && reverse == reverse_) return;
     out += "\x1b[";
+    if (reverse != reverse_) {
+        out += reverse ? "7" : "27";
+        reverse_ = reverse;
+        if (colour == colour_) {
+            out.push_back('m');
+            return;
+        }
+        out.push_back(';');
+    }
     if (!linuxConsole_) {
         appendNumber(out, ForegroundSgr[colour]);
     } else {
@@ -217,19 +263,28 @@ void Renderer::setColour(std::string& out, int colour) {
     colour_ = colour;
 }
 
+// Reverse video off, so blanks and erased cells show the black background.
+void Renderer::plainVideo(std::string& out) {
+    if (!reverse_) return;
+    out += "\x1b[27m";
+    reverse_ = false;
+}
+
 // ---- cursor movement -----------------------------------------------------
 
 // Bytes for re-sending the shown cells [from, to) of `row` unchanged, or -1
-// when one of them is not in the current colour (or the gap is too long).
+// when one of them is not in the current colour and video (or the gap is
+// too long).
 int Renderer::resendCost(int row, int from, int to) const {
     if (to - from > MaxResend) return -1;
     int cost = 0;
     for (int c = from; c < to; ++c) {
         const Cell& s = shown_[(row - 1) * Columns + c - 1];
-        if (isBlank(s.ch)) {
+        if (blankGlyph(s.ch)) {
+            if (reverse_) return -1;
             cost += 1;
-        } else if (s.colour == colour_) {
-            cost += static_cast<int>(cp437ToUtf8(s.ch).size());
+        } else if (s.colour == colour_ && reversed(s.ch) == reverse_) {
+            cost += static_cast<int>(glyph(s.ch).size());
         } else {
             return -1;
         }
@@ -238,7 +293,7 @@ int Renderer::resendCost(int row, int from, int to) const {
 }
 
 void Renderer::resend(std::string& out, int row, int from, int to) {
-    for (int c = from; c < to; ++c) out += cp437ToUtf8(shown_[(row - 1) * Columns + c - 1].ch);
+    for (int c = from; c < to; ++c) out += glyph(shown_[(row - 1) * Columns + c - 1].ch);
 }
 
 void Renderer::moveTo(std::string& out, int column, int row) {

@@ -4,13 +4,26 @@
 #pragma once
 #include <array>
 #include <string>
+#include <string_view>
 #include "console/screen.h"
 
 namespace console {
 
 class Renderer {
 public:
-    explicit Renderer(bool linuxConsole = false) : linuxConsole_(linuxConsole) {}
+    // linuxConsole: the Linux console's bold-for-bright colours and cursor
+    // shapes.  utf8: the terminal reads UTF-8; without it no byte >= 0x80 is
+    // sent (the full block becomes a blank in reverse video, other glyphs
+    // beyond ASCII "?").
+    explicit Renderer(bool linuxConsole = false, bool utf8 = true) : linuxConsole_(linuxConsole), utf8_(utf8) {}
+    // The terminal's height: 24 rows show the model with one row left out
+    // (see fold.h), 25 or more show it as it is.  A change repaints with the
+    // next frame.
+    void setRows(int rows);
+    // Model row that terminal row `terminalRow` shows as last presented, and
+    // the terminal row of a model row (both the same row when not folded).
+    int modelRow(int terminalRow) const;
+    int terminalRow(int modelRow) const;
     // Bytes that take the terminal over: autowrap off, black background,
     // cleared, cursor hidden.  After this the terminal shows a blank model.
     std::string begin();
@@ -28,7 +41,10 @@ public:
 
 private:
     bool linuxConsole_;
+    bool utf8_;
     int bells_ = 0;
+    bool folded_ = false;       // a 24-row terminal: one model row left out
+    int fold_ = 0;              // the model row left out as last drawn; 0 none
 
     // What the terminal is known to show.  known_ false: nothing is known
     // (before begin, after invalidate or end) and the next frame repaints.
@@ -38,17 +54,27 @@ private:
     int cursorRow_ = 0;
     int colour_ = -1;           // console colour text is drawn in; -1 = unknown
     bool bold_ = false;         // Linux console: bold (its bright colours) on
+    bool reverse_ = false;      // reverse video on (full blocks without UTF-8)
     int cursorShown_ = -1;      // 1 shown, 0 hidden, -1 unknown
     bool shapeSent_ = false;    // thin-line cursor shape already set
 
+    std::string present(const Screen& screen, bool ending);
     void assumeCleared();
     void moveTo(std::string& out, int column, int row);
-    void setColour(std::string& out, int colour);
+    void setColour(std::string& out, int colour, bool reverse = false);
+    void plainVideo(std::string& out);
+    std::string_view glyph(std::uint8_t ch) const;
+    bool reversed(std::uint8_t ch) const;
     int resendCost(int row, int from, int to) const;
     void resend(std::string& out, int row, int from, int to);
     void draw(std::string& out, const Cell& cell, int column, int row);
     void drawCells(std::string& out, const Screen& screen);
     void placeCursor(std::string& out, const Screen& screen);
+    // A 24-row terminal (render_fold.cpp).
+    void drawFolded(std::string& out, const Screen& screen, bool ending, bool cleared);
+    void shiftRows(std::string& out, int oldFold, int newFold);
+    void deleteLine(std::string& out, int row);
+    void insertLine(std::string& out, int row);
 };
 
 }  // namespace console

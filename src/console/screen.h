@@ -19,6 +19,10 @@ struct Cell {
     bool operator==(const Cell&) const = default;
 };
 
+// A byte whose glyph shows only the black background, so its colour does not
+// matter: the blank, byte 0 and the no-break space 255.
+constexpr bool blankGlyph(std::uint8_t ch) { return ch == ' ' || ch == 0 || ch == 255; }
+
 struct Screen {
     std::array<Cell, Columns * Rows> cells{};
     int column = 1;               // output position, 1-based

@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "console/encoding.h"
+#include "console/fold.h"
 #include "console/signals.h"
 #include "runtime/run_error.h"
 
@@ -47,7 +49,8 @@ bool TerminalBackend::open() {
     // The Linux console answers the keyboard-type query; other terminals don't.
     char kbType = 0;
     linuxConsole_ = ::ioctl(fd_, KDGKBTYPE, &kbType) == 0;
-    renderer_ = Renderer(linuxConsole_);
+    // The encoding of the terminal, as its locale names it.
+    renderer_ = Renderer(linuxConsole_, terminalUsesUtf8());
 
     termios raw = saved_;
     // Input: no break signal, no CR/NL translation, no parity marks, keep all
@@ -110,7 +113,8 @@ void TerminalBackend::checkSize() {
         ws.ws_col = Columns;   // size unknown: assume it fits
         ws.ws_row = Rows;
     }
-    bool small = ws.ws_col < Columns || ws.ws_row < Rows;
+    // 24 rows still show the whole screen, folded by one blank row.
+    bool small = ws.ws_col < Columns || ws.ws_row < FoldedRows;
     bool changed = ws.ws_col != width_ || ws.ws_row != height_;
     width_ = ws.ws_col;
     height_ = ws.ws_row;
@@ -121,6 +125,7 @@ void TerminalBackend::checkSize() {
     }
     if (tooSmall_ || changed) {
         tooSmall_ = false;
+        renderer_.setRows(height_);
         renderer_.invalidate();
     }
 }
@@ -129,7 +134,7 @@ void TerminalBackend::showSizeNotice() {
     char notice[160];
     std::snprintf(notice, sizeof notice,
                   "\x1b[0m\x1b[H\x1b[2JOkno terminala jest za male (%dx%d).\r\n"
-                  "Powieksz je do co najmniej 80x25 znakow.",
+                  "Powieksz je do co najmniej 80x24 znakow.",
                   width_, height_);
     send(notice);
     renderer_.invalidate();
@@ -264,7 +269,7 @@ void TerminalBackend::restoreFromSignal() {
         if (last_) {   // nothing presented yet: the cursor is still home
             *p++ = '\x1b';
             *p++ = '[';
-            p = putNumber(p, last_->row);
+            p = putNumber(p, renderer_.terminalRow(last_->row));
             *p++ = ';';
             p = putNumber(p, last_->column);
             *p++ = 'H';

@@ -35,6 +35,8 @@ public:
     void restoreFromSignal();
     // Take the terminal back after a stop (the shell may have changed it).
     void resume();
+    // The model row that terminal row `terminalRow` shows as last presented.
+    int modelRowFor(int terminalRow) const { return renderer_.modelRow(terminalRow); }
 
 private:
     void send(const std::string& bytes);

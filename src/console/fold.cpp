@@ -1,0 +1,34 @@
+#include "console/fold.h"
+
+#include <algorithm>
+
+#include "console/signals.h"
+#include "console/terminal.h"
+
+namespace console {
+
+int foldedRow(const Screen& screen, bool cursorShown) {
+    for (int row = Rows; row >= 1; --row) {
+        if (cursorShown && row == screen.row) continue;
+        const Cell* first = &screen.at(1, row);
+        if (std::all_of(first, first + Columns, [](const Cell& c) { return blankGlyph(c.ch); })) return row;
+    }
+    return 1;
+}
+
+void foldScreen(const Screen& screen, int fold, Screen& view) {
+    view = screen;
+    for (int t = 1; t <= FoldedRows; ++t) {
+        const int from = modelRowFor(t, fold);
+        if (from != t) std::copy_n(&screen.at(1, from), Columns, &view.at(1, t));
+    }
+    std::fill_n(&view.at(1, Rows), Columns, Cell{});
+    view.row = terminalRowFor(screen.row, fold);
+}
+
+int modelRowForTerminalRow(int terminalRow) {
+    const TerminalBackend* t = signalTerminal();
+    return t ? t->modelRowFor(terminalRow) : terminalRow;
+}
+
+}  // namespace console
