@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 
 namespace testing_support {
@@ -69,6 +70,14 @@ public:
         ::fcntl(slave_, F_SETFD, FD_CLOEXEC);
         ::tcgetattr(slave_, &before_);
         std::string out = (dir / "stdout.txt").string(), err = (dir / "stderr.txt").string();
+        // The child's environment: this one with a UTF-8 locale, whatever
+        // the locale the tests run in; built before the fork.
+        std::vector<std::string> env{"LC_ALL=C.UTF-8"};
+        for (char** e = environ; *e; ++e)
+            if (std::string_view(*e).substr(0, 7) != "LC_ALL=") env.emplace_back(*e);
+        std::vector<char*> envp;
+        for (std::string& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
         pid_ = ::fork();
         if (pid_ == 0) {
             // Child: only async-signal-safe calls until exec.
@@ -85,7 +94,8 @@ public:
             sigemptyset(&none);
             ::sigprocmask(SIG_SETMASK, &none, nullptr);
             if (::chdir(dir.c_str()) != 0) ::_exit(126);
-            ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+            char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+            ::execve(program.c_str(), argv, envp.data());
             ::_exit(127);
         }
         ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);

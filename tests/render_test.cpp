@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "console/cp437.h"
+#include "console/fold.h"
 #include "console/render.h"
 #include "console/screen.h"
 #include "vt_screen.h"
@@ -42,7 +43,7 @@ bool isBlank(std::uint8_t ch) { return ch == ' ' || ch == 0 || ch == 255; }
                        << ") terminal (U+" << std::hex << unsigned(tc.glyph) << std::dec << ", fg "
                        << tc.fg << ", bg " << tc.bg << ", bold " << tc.bold << ")";
             };
-            if (tc.bg != 0) return fail();
+            if (tc.bg != 0 || tc.reverse) return fail();
             if (isBlank(mc.ch)) {
                 if (tc.glyph != U' ') return fail();
                 continue;
@@ -156,6 +157,11 @@ Screen busyScreen(std::mt19937& rng) {
 // A renderer and the terminal it draws on, already taken over.
 struct Rig {
     explicit Rig(bool linux = false) : renderer(linux), term(Columns, Rows, linux) { term.feedFrame(renderer.begin()); }
+    // A terminal of `rows` rows, one taking UTF-8 or not.
+    Rig(bool linux, int rows, bool utf8) : renderer(linux, utf8), term(Columns, rows, linux) {
+        renderer.setRows(rows);
+        term.feedFrame(renderer.begin());
+    }
     std::string show(const Screen& s) {
         std::string bytes = renderer.frame(s);
         term.feedFrame(bytes);
@@ -528,4 +534,368 @@ TEST_P(RenderBothTerminals, EndRestoresTheTerminal) {
     EXPECT_EQ(rig.term.at(2, 1).glyph, U'b');
     for (std::string_view part : {"\x1b[0m", "\x1b[?7h", "\x1b[?25h"})
         EXPECT_NE(bytes.find(part), std::string::npos) << part;
+}
+
+// ---- 24 rows and terminals without UTF-8 -------------------------------------------
+
+namespace {
+
+bool blankRow(const Screen& s, int r) {
+    for (int c = 1; c <= Columns; ++c)
+        if (!isBlank(s.at(c, r).ch)) return false;
+    return true;
+}
+
+// The row a 24-row terminal leaves out, by the rule: the lowest blank row
+// that does not hold the visible cursor, else the top row.
+int expectedFold(const Screen& s, bool cursorShown) {
+    for (int r = Rows; r >= 1; --r)
+        if (!(cursorShown && r == s.row) && blankRow(s, r)) return r;
+    return 1;
+}
+
+// What a terminal cell must show for a model cell, in UTF-8 or plain ASCII.
+::testing::AssertionResult cellShows(const Term& t, const Term::Cell& tc, const console::Cell& mc, bool utf8) {
+    auto fail = [&](const char* what) {
+        return ::testing::AssertionFailure()
+               << what << ": model (" << int(mc.ch) << ", " << int(mc.colour) << ") terminal (U+" << std::hex
+               << unsigned(tc.glyph) << std::dec << ", fg " << tc.fg << ", bg " << tc.bg << ", bold " << tc.bold
+               << ", reverse " << tc.reverse << ")";
+    };
+    if (tc.bg != 0) return fail("background not black");
+    if (isBlank(mc.ch)) return tc.glyph == U' ' && !tc.reverse ? ::testing::AssertionSuccess() : fail("blank");
+    char32_t glyph = firstCodePoint(cp437ToUtf8(mc.ch));
+    bool reverse = false;
+    if (!utf8) {
+        reverse = mc.ch == 219;
+        glyph = reverse ? U' ' : mc.ch >= 32 && mc.ch < 127 ? char32_t(mc.ch) : U'?';
+    }
+    if (tc.glyph != glyph || tc.reverse != reverse) return fail("glyph");
+    if (tc.fg < 0) return fail("no colour");
+    int ansi = tc.fg;
+    if (t.linuxConsole() && tc.bold && ansi < 8) ansi += 8;
+    if (!t.linuxConsole() && tc.bold) return fail("bold");
+    if (AnsiToConsole[ansi] != mc.colour) return fail("colour");
+    return ::testing::AssertionSuccess();
+}
+
+// The terminal (24 or 25 rows) shows the model: at 24 rows every row but the
+// one the rule leaves out, the rows below it one higher; the cursor on the
+// terminal row of the output position.
+::testing::AssertionResult showsOn(const Term& t, const Screen& s, bool utf8, bool ending = false) {
+    if (!t.errors().empty()) return ::testing::AssertionFailure() << "terminal errors: " << t.errors();
+    if (!t.outOfRange().empty()) return ::testing::AssertionFailure() << "off the screen: " << t.outOfRange().front();
+    const int fold = t.rows() < Rows ? expectedFold(s, ending || s.cursorVisible) : 0;
+    for (int tr = 1; tr <= t.rows(); ++tr) {
+        const int mr = fold != 0 && tr >= fold ? tr + 1 : tr;
+        for (int c = 1; c <= Columns; ++c) {
+            auto ok = cellShows(t, t.at(c, tr), s.at(c, mr), utf8);
+            if (!ok) return ok << " at column " << c << ", terminal row " << tr << ", model row " << mr;
+        }
+    }
+    const int cursorRow = fold == 0 || s.row < fold ? s.row : s.row == fold ? std::min(s.row, t.rows()) : s.row - 1;
+    if (s.cursorVisible && !ending) {
+        if (!t.cursorVisible()) return ::testing::AssertionFailure() << "cursor hidden";
+        if (t.column() != s.column || t.row() != cursorRow)
+            return ::testing::AssertionFailure() << "cursor at " << t.column() << "," << t.row() << ", want " << s.column
+                                                 << "," << cursorRow << " (fold " << fold << ")";
+    } else if (!ending && t.cursorVisible()) {
+        return ::testing::AssertionFailure() << "cursor shown";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// The editor's layout: text everywhere but row 23.
+Screen editorLike(std::mt19937& rng) {
+    Screen s = busyScreen(rng);
+    for (int c = 1; c <= Columns; ++c) s.at(c, 23) = {' ', 7};
+    s.cursorVisible = false;
+    return s;
+}
+
+struct Terminal {
+    bool linux, utf8;
+};
+class RenderFolded : public ::testing::TestWithParam<Terminal> {};
+INSTANTIATE_TEST_SUITE_P(Terminals, RenderFolded,
+                         ::testing::Values(Terminal{false, true}, Terminal{true, true}, Terminal{false, false},
+                                           Terminal{true, false}),
+                         [](const auto& info) {
+                             return std::string(info.param.linux ? "LinuxConsole" : "Xterm") +
+                                    (info.param.utf8 ? "Utf8" : "Ascii");
+                         });
+
+}  // namespace
+
+TEST(RenderFold, LeftOutRowIsTheLowestBlankRowWithoutTheCursor) {
+    struct Case {
+        const char* what;
+        std::vector<int> blankRows;   // every other row holds text
+        int cursorRow;
+        bool cursorVisible, cursorShown;
+        int fold;
+    };
+    const Case cases[] = {
+        {"the editor: row 23", {23}, 3, false, false, 23},
+        {"title and menu: the bottom row", {2, 4, 25}, 24, true, false, 25},
+        {"the visible cursor's row is kept", {10, 25}, 25, true, false, 10},
+        {"a hidden cursor does not count", {10, 25}, 25, false, false, 25},
+        {"at the end the cursor counts", {10, 25}, 25, false, true, 10},
+        {"no blank row: the top row", {}, 5, true, false, 1},
+        {"only the cursor's row is blank: the top row", {7}, 7, true, false, 1},
+    };
+    for (const Case& k : cases) {
+        Screen s;
+        for (auto& c : s.cells) c = {'x', 7};
+        for (int r : k.blankRows)
+            for (int c = 1; c <= Columns; ++c) s.at(c, r) = {static_cast<std::uint8_t>(c % 2 ? ' ' : 255), 4};
+        s.row = k.cursorRow;
+        s.cursorVisible = k.cursorVisible;
+        EXPECT_EQ(foldedRow(s, k.cursorVisible || k.cursorShown), k.fold) << k.what;
+    }
+}
+
+TEST(RenderFold, RowMappings) {
+    // Left-out row 23: rows below it one higher; the left-out row itself
+    // maps to the place it would take.
+    EXPECT_EQ(modelRowFor(22, 23), 22);
+    EXPECT_EQ(modelRowFor(23, 23), 24);
+    EXPECT_EQ(modelRowFor(24, 23), 25);
+    EXPECT_EQ(modelRowFor(24, 0), 24);
+    EXPECT_EQ(terminalRowFor(22, 23), 22);
+    EXPECT_EQ(terminalRowFor(23, 23), 23);
+    EXPECT_EQ(terminalRowFor(25, 23), 24);
+    EXPECT_EQ(terminalRowFor(25, 25), 24);
+    EXPECT_EQ(terminalRowFor(1, 1), 1);
+    for (int r = 1; r <= Rows; ++r) EXPECT_EQ(terminalRowFor(r, 0), r);
+    for (int fold = 1; fold <= Rows; ++fold)
+        for (int t = 1; t <= FoldedRows; ++t) EXPECT_EQ(terminalRowFor(modelRowFor(t, fold), fold), t);
+    // Without a terminal the rows are the same.
+    EXPECT_EQ(modelRowForTerminalRow(23), 23);
+}
+
+TEST_P(RenderFolded, RandomScreensAreShownExactly) {
+    const auto [linux, utf8] = GetParam();
+    for (unsigned seed = 1; seed <= 4; ++seed) {
+        std::mt19937 rng(seed);
+        Rig rig(linux, FoldedRows, utf8);
+        Screen s;
+        rig.show(s);
+        ASSERT_TRUE(showsOn(rig.term, s, utf8)) << "seed " << seed;
+        for (int step = 0; step < 300; ++step) {
+            for (int k = 1 + int(rng() % 3); k > 0; --k) mutate(s, rng);
+            if (rng() % 3 == 0) {   // a whole row blanked or filled: the left-out row moves
+                const int r = 1 + int(rng() % Rows);
+                const bool blank = rng() % 2;
+                for (int c = 1; c <= Columns; ++c)
+                    s.at(c, r) = {static_cast<std::uint8_t>(blank ? ' ' : 33 + rng() % 222), std::uint8_t(rng() % 16)};
+            }
+            if (rng() % 40 == 0) {
+                scribble(rig.term, rng);
+                rig.renderer.invalidate();
+            }
+            rig.show(s);
+            ASSERT_TRUE(showsOn(rig.term, s, utf8)) << "seed " << seed << " step " << step;
+            ASSERT_EQ(rig.renderer.frame(s), "") << "seed " << seed << " step " << step;
+            const int fold = expectedFold(s, s.cursorVisible);
+            for (int t = 1; t <= FoldedRows; ++t) ASSERT_EQ(rig.renderer.modelRow(t), t < fold ? t : t + 1);
+        }
+        rig.term.feedFrame(rig.renderer.end(s));
+        ASSERT_TRUE(showsOn(rig.term, s, utf8, true)) << "seed " << seed;
+        EXPECT_EQ(rig.term.row(), rig.renderer.terminalRow(s.row));
+        EXPECT_EQ(rig.term.column(), s.column);
+    }
+}
+
+// The cursor and every move land on the terminal row of the model row.
+TEST(RenderFold, CursorAddressing) {
+    struct Case {
+        int modelRow, terminalRow;
+        std::string_view bytes;   // from (1, 1) to column 10
+    };
+    const Case cases[] = {
+        {5, 5, "\x1b[5;10H"}, {22, 22, "\x1b[22;10H"}, {24, 23, "\x1b[23;10H"}, {25, 24, "\x1b[24;10H"},
+    };
+    for (const Case& k : cases) {
+        std::mt19937 rng(4);
+        Rig rig(false, FoldedRows, true);
+        Screen s = editorLike(rng);
+        s.cursorVisible = true;
+        s.column = 1;
+        s.row = 1;
+        rig.show(s);
+        s.column = 10;
+        s.row = k.modelRow;
+        EXPECT_EQ(rig.show(s), k.bytes) << k.modelRow;
+        EXPECT_EQ(rig.term.row(), k.terminalRow);
+        EXPECT_TRUE(showsOn(rig.term, s, true));
+        // A changed cell on that row goes to the same terminal row.
+        s.at(40, k.modelRow) = {'#', 12};
+        rig.show(s);
+        EXPECT_EQ(rig.term.at(40, k.terminalRow).glyph, U'#') << k.modelRow;
+        EXPECT_TRUE(showsOn(rig.term, s, true));
+    }
+}
+
+// When the left-out row changes, the rows in between move on the terminal
+// (delete and insert line) instead of being drawn again: the bytes are
+// those of the lines that are new on the terminal, plus a few.
+TEST_P(RenderFolded, ChangeOfTheLeftOutRowMovesTheRowsBetween) {
+    const auto [linux, utf8] = GetParam();
+    struct Case {
+        int oldBlank, newBlank;
+    };
+    const Case cases[] = {{25, 23}, {23, 25}, {5, 20}, {20, 5}, {24, 1}, {1, 24}, {12, 13}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.oldBlank) + " -> " + std::to_string(k.newBlank));
+        std::mt19937 rng(static_cast<unsigned>(k.oldBlank * 31 + k.newBlank));
+        Screen s = busyScreen(rng);
+        s.cursorVisible = false;
+        for (int c = 1; c <= Columns; ++c) s.at(c, k.oldBlank) = {' ', 7};
+        Rig rig(linux, FoldedRows, utf8);
+        rig.show(s);
+        ASSERT_TRUE(showsOn(rig.term, s, utf8));
+        // The old blank row gets text, the new one is blanked.
+        Screen next = busyScreen(rng);
+        next.cursorVisible = false;
+        for (int r = 1; r <= Rows; ++r)
+            if (r != k.oldBlank) std::copy_n(&s.at(1, r), Columns, &next.at(1, r));
+        for (int c = 1; c <= Columns; ++c) next.at(c, k.newBlank) = {' ', 7};
+        std::string bytes = rig.show(next);
+        ASSERT_TRUE(showsOn(rig.term, next, utf8));
+        // What the lines that are new on the terminal cost on their own: the
+        // row no longer left out and, when the rows move down, the bottom
+        // row, which insert-line pushes off the terminal.
+        Screen alone;
+        alone.cursorVisible = false;
+        std::copy_n(&next.at(1, k.oldBlank), Columns, &alone.at(1, k.oldBlank));
+        if (k.newBlank > k.oldBlank && k.newBlank <= FoldedRows) std::copy_n(&next.at(1, Rows), Columns, &alone.at(1, Rows));
+        Rig fresh(linux, Rows, utf8);
+        const std::size_t limit = fresh.show(alone).size() + 24;
+        if (std::abs(k.oldBlank - k.newBlank) > 2) {
+            EXPECT_LE(bytes.size(), limit);
+            EXPECT_TRUE(bytes.find("\x1b[M") != std::string::npos || bytes.find("\x1b[L") != std::string::npos);
+        }
+    }
+}
+
+// The editor after the menu on an 80 x 24 terminal: the two rows below the
+// maze move up one, the rest is drawn once.
+TEST(RenderFold, MenuToEditorMovesTheKeyHelpUp) {
+    std::mt19937 rng(8);
+    Screen menu;
+    menu.cursorVisible = false;
+    for (int c = 1; c <= 20; ++c) menu.at(c, 24) = {'m', 9};
+    Rig rig(false, FoldedRows, true);
+    rig.show(menu);
+    Screen editor = editorLike(rng);
+    for (int c = 1; c <= 20; ++c) editor.at(c, 24) = {'m', 9};   // this row stays as it was
+    std::string bytes = rig.show(editor);
+    EXPECT_TRUE(showsOn(rig.term, editor, true));
+    EXPECT_EQ(bytes.find("\x1b[L"), std::string::npos);
+    // Row 24 moved up by one delete-line instead of being drawn again.
+    EXPECT_NE(bytes.find("\x1b[M"), std::string::npos);
+    EXPECT_EQ(bytes.find("mmmmmmmmmm"), std::string::npos) << "row 24 drawn again";
+}
+
+// Hidden at the end on the only blank row, the cursor still comes out on a
+// row the terminal shows, the one of the output position.
+TEST_P(RenderFolded, EndPutsTheCursorOnAShownRow) {
+    const auto [linux, utf8] = GetParam();
+    std::mt19937 rng(12);
+    Screen s = busyScreen(rng);
+    for (int r : {10, 20})
+        for (int c = 1; c <= Columns; ++c) s.at(c, r) = {' ', 7};
+    s.cursorVisible = false;
+    s.column = 7;
+    s.row = 20;
+    Rig rig(linux, FoldedRows, utf8);
+    rig.show(s);
+    EXPECT_EQ(rig.renderer.modelRow(20), 21);   // row 20 left out while the cursor is hidden
+    rig.term.feedFrame(rig.renderer.end(s));
+    EXPECT_TRUE(showsOn(rig.term, s, utf8, true));
+    EXPECT_EQ(rig.renderer.modelRow(10), 11);   // now row 10 is
+    EXPECT_EQ(rig.term.row(), 19);
+    EXPECT_EQ(rig.term.column(), 7);
+    EXPECT_TRUE(rig.term.cursorVisible());
+}
+
+// 25 rows and more: byte for byte what a renderer that knows nothing of
+// folding sends.
+TEST(RenderFold, TallTerminalsShowTheModelAsItIs) {
+    for (int rows : {25, 26, 60}) {
+        std::mt19937 rng(21), same(21);
+        Renderer plain, sized;
+        sized.setRows(rows);
+        EXPECT_EQ(plain.begin(), sized.begin());
+        Screen s;
+        for (int step = 0; step < 200; ++step) {
+            mutate(s, rng);
+            ASSERT_EQ(plain.frame(s), sized.frame(s)) << rows << " rows, step " << step;
+            ASSERT_EQ(sized.modelRow(24), 24);
+        }
+        EXPECT_EQ(plain.end(s), sized.end(s));
+    }
+}
+
+// From 24 rows to 25 and back: each change repaints the whole model.
+TEST(RenderFold, ResizeRepaintsEachTime) {
+    std::mt19937 rng(6);
+    Screen s = editorLike(rng);
+    Renderer renderer;
+    for (int rows : {24, 25, 24}) {
+        renderer.setRows(rows);
+        Term term(Columns, rows, false);
+        scribble(term, rng);
+        term.feedFrame(renderer.frame(s));
+        EXPECT_TRUE(showsOn(term, s, true)) << rows;
+    }
+}
+
+// ---- terminals without UTF-8 ----
+
+TEST_P(RenderFolded, EveryByteInPlainAscii) {
+    const auto [linux, utf8] = GetParam();
+    if (utf8) GTEST_SKIP() << "plain ASCII only";
+    Rig rig(linux, Rows, false);
+    Screen s;
+    s.cursorVisible = false;
+    for (int b = 0; b < 256; ++b) s.at(1 + b % 64, 2 + b / 64) = {static_cast<std::uint8_t>(b), static_cast<std::uint8_t>(b % 16)};
+    std::string bytes = rig.show(s);
+    EXPECT_TRUE(showsOn(rig.term, s, false));
+    EXPECT_TRUE(std::none_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }));
+    s.column = 3;
+    s.row = 4;
+    s.cursorVisible = true;
+    bytes = rig.show(s) + rig.renderer.end(s);
+    EXPECT_TRUE(std::none_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }));
+}
+
+TEST(RenderAscii, FullBlocksAreReverseBlanksInTheirColour) {
+    Rig rig(false, Rows, false);
+    Screen s;
+    s.cursorVisible = false;
+    for (int c = 1; c <= Columns; ++c) s.at(c, 2) = {219, 7};
+    s.at(1, 3) = {'A', 7};
+    s.at(3, 3) = {219, 14};
+    s.at(4, 3) = {219, 14};
+    s.at(6, 3) = {1, 9};   // a smiley has no ASCII glyph
+    // The blank between the blocks and the smiley is stepped over, not
+    // re-sent: a space in reverse video would show as a block.
+    EXPECT_EQ(rig.show(s), "\n\x1b[7;37m" + std::string(80, ' ') + "\n\r\x1b[27mA \x1b[7;93m  \x1b[C\x1b[27;94m?");
+    EXPECT_TRUE(showsOn(rig.term, s, false));
+    // A blank drawn over a block, or an erase, never in reverse video.
+    s.at(4, 3) = {' ', 14};
+    for (int c = 20; c <= Columns; ++c) s.at(c, 2) = {' ', 7};
+    rig.show(s);
+    EXPECT_TRUE(showsOn(rig.term, s, false));
+    // The Linux console: bold for the bright colour, with the reverse video.
+    Rig console(true, Rows, false);
+    Screen b;
+    b.cursorVisible = false;
+    b.at(1, 1) = {219, 7};
+    b.at(2, 1) = {219, 14};
+    b.at(3, 1) = {'x', 14};
+    EXPECT_EQ(console.show(b), "\x1b[7;37m \x1b[1;33m \x1b[27mx");
+    EXPECT_TRUE(showsOn(console.term, b, false));
 }

@@ -23,7 +23,9 @@ public:
     TmuxSession(const std::filesystem::path& dir, const std::string& program, const std::string& before = "")
         : dir_(dir) {
         socket_ = "planszownik-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++);
-        std::string script = "cd " + shellQuote(dir.string()) + " && " + before +
+        // The program's locale is set here, not inherited: UTF-8 unless
+        // `before` exports another one.
+        std::string script = "cd " + shellQuote(dir.string()) + " && export LC_ALL=C.UTF-8; " + before +
                              " stty -g > stty.before; " + program +
                              " > stdout.txt; echo $? > exit.code; stty -g > stty.after; exec sleep 600";
         run("new-session -d -x 80 -y 25 -s e2e " + shellQuote("sh -c " + shellQuote(script)));

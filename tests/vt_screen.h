@@ -5,7 +5,9 @@
 //
 // It carries out printable text (UTF-8, one cell per code point), CR, LF
 // (scrolling at the bottom), BS, BEL, CUP/HVP, CHA, HPA, VPA, the relative
-// moves CUU/CUD/CUF/CUB, ED, EL, ECH, SGR colours and bold, autowrap and
+// moves CUU/CUD/CUF/CUB, ED, EL, ECH, IL and DL, SGR colours, bold and
+// reverse video (an erase or a line move in reverse video is an error: the
+// renderer never relies on what colour that leaves), autowrap and
 // cursor visibility (?7, ?25), the cursor shape (DECSCUSR, or ?Nc on the
 // Linux console), and skips OSC strings.  Two kinds of fault are kept:
 // - errors(): bytes and sequences outside what the renderer sends (other
@@ -58,6 +60,7 @@ public:
         int fg = -1;             // ANSI colour 0..15, -1 the terminal's default
         int bg = -1;
         bool bold = false;
+        bool reverse = false;
     };
 
     // `linuxConsole`: bright colours only as bold + 30..37, the cursor shape
@@ -103,6 +106,7 @@ public:
     int foreground() const { return fg_; }
     int background() const { return bg_; }
     bool bold() const { return bold_; }
+    bool reverse() const { return reverse_; }
     int cursorShape() const { return shape_; }         // DECSCUSR parameter last set, -1 none
     int linuxCursor() const { return linuxCursor_; }   // ?Nc parameter last set, -1 none
     int bells() const { return bells_; }
@@ -133,6 +137,7 @@ private:
     }
     // Cells [from, to), counted from the top left, take the current colours.
     void erase(int from, int to) {
+        if (reverse_) errors_ += "erase in reverse video; ";
         for (int k = from; k < to; ++k) cells_[static_cast<std::size_t>(k)] = Cell{U' ', fg_, bg_, bold_};
     }
     void lineFeed() {
@@ -154,7 +159,7 @@ private:
             }
         }
         clearWrap();
-        at(col_, row_) = Cell{cp, fg_, bg_, bold_};
+        at(col_, row_) = Cell{cp, fg_, bg_, bold_, reverse_};
         if (col_ < columns_) {
             ++col_;
         } else {
@@ -225,6 +230,22 @@ private:
                 erase(start, std::min(start + arg(0, 1), row_ * columns_));
                 break;
             }
+            case 'L': case 'M': {   // insert or delete lines at the cursor's row
+                auto rowAt = [&](int r) { return cells_.begin() + (r - 1) * columns_; };
+                for (int k = std::min(arg(0, 1), rows_ - row_ + 1); k > 0; --k) {
+                    if (final == 'L') {
+                        std::copy_backward(rowAt(row_), rowAt(rows_), rowAt(rows_ + 1));
+                        erase((row_ - 1) * columns_, row_ * columns_);
+                    } else {
+                        std::copy(rowAt(row_ + 1), rowAt(rows_ + 1), rowAt(row_));
+                        erase((rows_ - 1) * columns_, rows_ * columns_);
+                    }
+                }
+                ++moves_;
+                col_ = 1;   // as xterm does; the Linux console leaves the column
+                clearWrap();
+                break;
+            }
             case 'm': sgr(); break;
             default: errors_ += std::string("CSI ") + final + "; ";
         }
@@ -245,8 +266,10 @@ private:
     void sgr() {
         ++sgrCount_;
         for (int n : params_) {
-            if (n == 0) { fg_ = bg_ = -1; bold_ = false; }
+            if (n == 0) { fg_ = bg_ = -1; bold_ = reverse_ = false; }
             else if (n == 1) bold_ = true;
+            else if (n == 7) reverse_ = true;
+            else if (n == 27) reverse_ = false;
             else if (n == 22) bold_ = false;
             else if (n >= 30 && n <= 37) fg_ = n - 30;
             else if (n == 39) fg_ = -1;
@@ -354,7 +377,7 @@ private:
     bool atLastColumn_ = false;   // the last glyph went into the last column
     bool pendingWrap_ = false;    // ... with autowrap on at the time
     int fg_ = -1, bg_ = -1;
-    bool bold_ = false;
+    bool bold_ = false, reverse_ = false;
     int shape_ = -1, linuxCursor_ = -1;
     int bells_ = 0, sgrCount_ = 0;
     long moves_ = 0;
