@@ -1,5 +1,5 @@
 // Running the built program in a real terminal: a tmux server of its own, one
-// 80 x 25 window, keys sent with send-keys and the screen read back with
+// 80 x 25 window (or another height), keys sent with send-keys and the screen read back with
 // capture-pane.
 #pragma once
 #include <gtest/gtest.h>
@@ -17,10 +17,11 @@ namespace testing_support {
 
 class TmuxSession {
 public:
-    // Start `program` in `dir` inside a fresh 80 x 25 terminal.  The shell
-    // around it records the terminal's modes before and after, and the exit
-    // code, in files in `dir`.  `before` runs in the pane first.
-    TmuxSession(const std::filesystem::path& dir, const std::string& program, const std::string& before = "")
+    // Start `program` in `dir` inside a fresh 80 x `rows` terminal.  The
+    // shell around it records the terminal's modes before and after, and the
+    // exit code, in files in `dir`.  `before` runs in the pane first.
+    TmuxSession(const std::filesystem::path& dir, const std::string& program, const std::string& before = "",
+                int rows = 25)
         : dir_(dir) {
         socket_ = "planszownik-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++);
         // The program's locale is set here, not inherited: UTF-8 unless
@@ -28,7 +29,7 @@ public:
         std::string script = "cd " + shellQuote(dir.string()) + " && export LC_ALL=C.UTF-8; " + before +
                              " stty -g > stty.before; " + program +
                              " > stdout.txt; echo $? > exit.code; stty -g > stty.after; exec sleep 600";
-        run("new-session -d -x 80 -y 25 -s e2e " + shellQuote("sh -c " + shellQuote(script)));
+        run("new-session -d -x 80 -y " + std::to_string(rows) + " -s e2e " + shellQuote("sh -c " + shellQuote(script)));
         run("set-option -t e2e status off");
     }
     ~TmuxSession() { run("kill-server"); }
@@ -53,6 +54,11 @@ public:
 
     std::string screen() const { return out("capture-pane -t e2e -p"); }
     std::string screenWithColours() const { return out("capture-pane -t e2e -p -e"); }
+    // With the blanks at the ends of the rows kept (they may be coloured).
+    std::string screenWithColoursAndBlanks() const { return out("capture-pane -t e2e -p -e -N"); }
+    void resize(int columns, int rows) const {
+        run("resize-window -t e2e -x " + std::to_string(columns) + " -y " + std::to_string(rows));
+    }
     std::string cursor() const { return out("display-message -t e2e -p '#{cursor_x},#{cursor_y},#{cursor_flag}'"); }
 
     // Wait until the screen holds `text`.
