@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "support.h"
@@ -210,7 +211,7 @@ TEST(EndToEnd24Rows, ImportHelpScreen) {
 }
 
 // The window grows to 25 rows and shrinks back: each time the whole screen
-// is painted again as it stands.
+// is painted again as it stands.  Below 80 x 24 the notice shows.
 TEST(EndToEnd24Rows, ResizeTo25RowsAndBack) {
     SideBySide run;
     ASSERT_TRUE(run.small.toMenu());
@@ -229,6 +230,15 @@ TEST(EndToEnd24Rows, ResizeTo25RowsAndBack) {
     EXPECT_EQ(run.small.screen(), run.big.screen());
     EXPECT_EQ(splitLines(run.small.screen()).size(), 25u);
 
+    run.small.resize(80, 24);
+    ASSERT_TRUE(run.same("Zmiana obiektu"));
+    // Anything smaller gets the notice, until 80 x 24 again.
+    for (auto [columns, rows] : {std::pair{80, 23}, std::pair{79, 24}}) {
+        run.small.resize(columns, rows);
+        std::string size = std::to_string(columns) + "x" + std::to_string(rows);
+        ASSERT_TRUE(run.small.waitFor("Okno terminala jest za male (" + size + ")")) << size;
+        EXPECT_NE(run.small.screen().find("co najmniej 80x24 znakow"), std::string::npos);
+    }
     run.small.resize(80, 24);
     ASSERT_TRUE(run.same("Zmiana obiektu"));
     // Still editing as before.
