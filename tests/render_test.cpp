@@ -854,10 +854,8 @@ TEST(RenderFold, ResizeRepaintsEachTime) {
 
 // ---- terminals without UTF-8 ----
 
-TEST_P(RenderFolded, EveryByteInPlainAscii) {
-    const auto [linux, utf8] = GetParam();
-    if (utf8) GTEST_SKIP() << "plain ASCII only";
-    Rig rig(linux, Rows, false);
+TEST_P(RenderBothTerminals, EveryByteInPlainAscii) {
+    Rig rig(GetParam(), Rows, false);
     Screen s;
     s.cursorVisible = false;
     for (int b = 0; b < 256; ++b) s.at(1 + b % 64, 2 + b / 64) = {static_cast<std::uint8_t>(b), static_cast<std::uint8_t>(b % 16)};
