@@ -36,7 +36,6 @@ constexpr const char* EraseBelow = "\x1b[J";           // cursor to end of scree
 // (ESC [ n X: n characters from the cursor, which stays) instead of spaces.
 constexpr int MinEraseRun = 5;
 
-
 // Each byte's glyph for a terminal that is not in UTF-8, one character each.
 constexpr std::array<char, 256> AsciiGlyphs = [] {
     std::array<char, 256> t{};
@@ -95,7 +94,9 @@ std::string_view Renderer::glyph(std::uint8_t ch) const {
     return utf8_ ? cp437ToUtf8(ch) : std::string_view(&AsciiGlyphs[ch], 1);
 }
 
-// Without UTF-8 the full block is a blank in reverse video.
+// Without UTF-8 the full block is a blank in reverse video.  (The Linux
+// console has no bright backgrounds: a block in a bright colour shows there
+// in its dark half; walls and the frame are light grey, which it has.)
 bool Renderer::reversed(std::uint8_t ch) const { return !utf8_ && ch == FullBlock; }
 
 // The state right after TakeOver: blank screen, cursor home, colour default.

@@ -1,6 +1,7 @@
 // Presenting the console model on a real terminal.  The renderer remembers
 // what the terminal shows and sends only the differences, as bytes for a
-// terminal that understands the usual ANSI/xterm control sequences.
+// terminal that understands the usual ANSI/xterm control sequences.  A
+// terminal of 24 rows shows the model with one blank row left out (fold.h).
 #pragma once
 #include <array>
 #include <string>
