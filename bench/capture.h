@@ -37,9 +37,12 @@ public:
 // backend does; the CPU time of frame() is summed.
 class OursPresenter : public Presenter {
 public:
+    // A terminal of `rows` rows (24: folded), in UTF-8 or not.
+    explicit OursPresenter(int rows = console::Rows, bool utf8 = true) : rows_(rows), utf8_(utf8) {}
     std::string name() const override { return "ours"; }
     void start() override {
-        renderer_ = console::Renderer();
+        renderer_ = console::Renderer(false, utf8_);
+        renderer_.setRows(rows_);
         bytes_ += renderer_.begin().size();
     }
     void present(const console::Screen& s) override {
@@ -57,6 +60,8 @@ public:
     const std::string& lastFrame() const { return last_; }
 
 private:
+    int rows_;
+    bool utf8_;
     console::Renderer renderer_;
     std::uint64_t bytes_ = 0, cpuNs_ = 0;
     std::string last_;

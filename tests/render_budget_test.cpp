@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <utility>
 
 #include "../bench/capture.h"
 #include "../bench/scripts.h"
@@ -25,9 +27,10 @@ std::size_t measuredKeys(const Script& s) {
 // Plays `script` and checks the mean and every single key update against
 // the budgets.  Every key must also send at least one byte per cell that
 // changed on screen, so a renderer that drops updates cannot pass.
-void expectWithinBudget(const Script& script, double meanBudget, std::uint64_t keyBudget) {
+void expectWithinBudget(const Script& script, double meanBudget, std::uint64_t keyBudget, int rows = 25,
+                        bool utf8 = true) {
     SCOPED_TRACE(script.name);
-    OursPresenter ours;
+    OursPresenter ours(rows, utf8);
     RunResult run = play(script, {&ours});
     ASSERT_TRUE(run.exhausted) << "the program left the editor before the script ended";
     ASSERT_EQ(run.keys.size(), measuredKeys(script));
@@ -56,6 +59,18 @@ TEST(RenderBudget, KeysThatChangeNothingSendAlmostNothing) {
 // Every kind: its digit, then moves and Enters on fresh cells.
 TEST(RenderBudget, PlacementsOfEveryKind) {
     for (int kind = maze::Wall; kind <= maze::Goal; ++kind) expectWithinBudget(placements(kind, 200), 40, SingleKeyBudget);
+}
+
+// The same budgets on an 80 x 24 terminal (one row left out) and on one
+// that is not in UTF-8 (walls in reverse video).
+TEST(RenderBudget, SmallAndPlainTerminals) {
+    for (auto [rows, utf8] : {std::pair{24, true}, std::pair{25, false}, std::pair{24, false}}) {
+        SCOPED_TRACE(std::to_string(rows) + (utf8 ? " rows, UTF-8" : " rows, ASCII"));
+        expectWithinBudget(arrowWalk(500), 40, SingleKeyBudget, rows, utf8);
+        expectWithinBudget(unchangedKeys(500), 8, 8, rows, utf8);
+        for (int kind = maze::Wall; kind <= maze::Goal; ++kind)
+            expectWithinBudget(placements(kind, 200), 40, SingleKeyBudget, rows, utf8);
+    }
 }
 
 // The scripts really change what they claim: the walk moves the marker on
