@@ -65,7 +65,7 @@ void Renderer::deleteLine(std::string& out, int row) {
     Cell* rowStart = &shown_[static_cast<std::size_t>((row - 1) * Columns)];
     Cell* last = &shown_[static_cast<std::size_t>((FoldedRows - 1) * Columns)];
     std::copy(rowStart + Columns, last + Columns, rowStart);
-    std::fill_n(last, Columns, Cell{' ', 7});
+    std::fill_n(last, Columns, Cell{});
     cursorColumn_ = 0;   // some terminals put the cursor in column 1, others leave it
 }
 
@@ -75,7 +75,7 @@ void Renderer::insertLine(std::string& out, int row) {
     Cell* rowStart = &shown_[static_cast<std::size_t>((row - 1) * Columns)];
     Cell* last = &shown_[static_cast<std::size_t>((FoldedRows - 1) * Columns)];
     std::copy_backward(rowStart, last, last + Columns);
-    std::fill_n(rowStart, Columns, Cell{' ', 7});
+    std::fill_n(rowStart, Columns, Cell{});
     cursorColumn_ = 0;
 }
 
