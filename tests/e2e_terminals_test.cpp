@@ -197,17 +197,36 @@ TEST(EndToEnd24Rows, EveryScreenOfADrawingJobAndTheSameLevel) {
     EXPECT_EQ(saved, readFile(run.bigDir.path() / "niski.mnd"));
 }
 
-TEST(EndToEnd24Rows, ImportHelpScreen) {
-    SideBySide run;
-    ASSERT_TRUE(run.same("Nacisnij dowolny klawisz ..."));
-    run.keys("Enter");
-    ASSERT_TRUE(run.same("M E N U:"));
-    run.literal("3");
-    ASSERT_TRUE(run.same("nacisnij dowolny klawisz"));
-    EXPECT_NE(run.small.screen().find("PROBKI"), std::string::npos);
-    run.keys("Escape");
-    EXPECT_EQ(run.small.waitExit(), 0);
-    ASSERT_TRUE(run.same("nacisnij dowolny klawisz"));
+// The other jobs' first screens: the load prompt, the import help screen
+// (ESC there ends the program with it shown), the export prompts.
+TEST(EndToEnd24Rows, OtherJobsFirstScreens) {
+    struct Case {
+        const char* choice;
+        const char* shows;
+    };
+    const Case cases[] = {
+        {"2", "Podaj nazwe pliku (bez rozszerzenia max 8 znakow) >>"},
+        {"3", "nacisnij dowolny klawisz"},
+        {"4", "Podaj nazwe pliku MND >>"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.choice);
+        SideBySide run;
+        ASSERT_TRUE(run.same("Nacisnij dowolny klawisz ..."));
+        run.keys("Enter");
+        ASSERT_TRUE(run.same("M E N U:"));
+        run.literal(k.choice);
+        ASSERT_TRUE(run.same(k.shows));
+        if (std::string(k.choice) == "3") {
+            EXPECT_NE(run.small.screen().find("PROBKI"), std::string::npos);
+            run.keys("Escape");
+            EXPECT_EQ(run.small.waitExit(), 0);
+            ASSERT_TRUE(run.same(k.shows));
+        } else {
+            run.literal("abc");   // typed into the prompt
+            ASSERT_TRUE(run.same(std::string(k.shows) + "abc"));
+        }
+    }
 }
 
 // The window grows to 25 rows and shrinks back: each time the whole screen
