@@ -20,7 +20,6 @@ using namespace testing_support;
 
 namespace {
 
-const std::string Program = PLANSZOWNIK_BINARY;
 const std::string Block = "\xe2\x96\x88";   // U+2588, the full block in UTF-8
 
 std::vector<std::string> splitLines(const std::string& text) {
@@ -78,7 +77,7 @@ std::pair<std::vector<std::string>, Cursor> folded(std::vector<std::string> line
 // 80 x 24 one, each in a folder of its own.
 struct SideBySide {
     ScratchDir bigDir, smallDir;
-    TmuxSession big{bigDir.path(), Program}, small{smallDir.path(), Program, "", 24};
+    TmuxSession big{bigDir.path(), ProgramPath}, small{smallDir.path(), ProgramPath, "", 24};
 
     void keys(const std::string& names) const {
         big.keys(names);
@@ -324,9 +323,9 @@ std::string withoutBlocks(const std::string& screen) {
 
 TEST(EndToEndAscii, NoByteAbove127AndWallsInReverseVideo) {
     ScratchDir utfDir, asciiDir;
-    TmuxSession utf(utfDir.path(), Program);
+    TmuxSession utf(utfDir.path(), ProgramPath);
     // The program waits for the recording to begin.
-    TmuxSession ascii(asciiDir.path(), Program, "export LC_ALL=C; while [ ! -e go ]; do sleep 0.02; done;");
+    TmuxSession ascii(asciiDir.path(), ProgramPath, "export LC_ALL=C; while [ ! -e go ]; do sleep 0.02; done;");
     const auto raw = asciiDir.path() / "raw.out";
     ascii.run("pipe-pane -t e2e -o " + shellQuote("cat >> " + shellQuote(raw.string())));
     writeFile(asciiDir.path() / "go", {});
@@ -396,7 +395,7 @@ TEST(EndToEndAscii, NoByteAbove127AndWallsInReverseVideo) {
     EXPECT_EQ(readFile(asciiDir.path() / "ascii.mnd"), readFile(utfDir.path() / "ascii.mnd"));
 
     ascii.run("pipe-pane -t e2e");   // recording ends
-    std::string bytes = slurp(raw);
+    std::string bytes = readText(raw);
     EXPECT_NE(bytes.find("Planszownik v 1.0"), std::string::npos);
     EXPECT_NE(bytes.find("Ile przeszkod"), std::string::npos);
     auto high = std::find_if(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });

@@ -85,7 +85,7 @@ void scribble(Term& t, std::mt19937& rng) {
     t.feedFrame("\x1b[?7h\x1b[1;41;33m");
     for (auto& c : t.cells()) c = Term::Cell{char32_t(U'a' + rng() % 26), int(rng() % 8), 1, true};
     int column = 1 + int(rng() % Columns);
-    int row = 1 + int(rng() % Rows);
+    int row = 1 + int(rng() % static_cast<unsigned>(t.rows()));
     t.feedFrame("\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H\x1b[?25h");
 }
 
