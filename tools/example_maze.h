@@ -16,7 +16,10 @@ namespace example {
 
 constexpr std::uint32_t Seed = 1998;
 constexpr int ObstaclesOnPath = 3;
-constexpr std::uint8_t ExampleObstacleCount = 2;   // obstacles the example level lets the player eat
+// Obstacles the example level lets the player eat.  The backtracker carves
+// a maze with exactly one way between any two rooms, so every obstacle on
+// the way must be eaten: the count allows all of them.
+constexpr std::uint8_t ExampleObstacleCount = ObstaclesOnPath;
 
 // Maze coordinates x = 0..77, y = 0..18 are cell (2 + x, 3 + y).  Rooms
 // stand on odd x and odd y; everything else starts as wall.

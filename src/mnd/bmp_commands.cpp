@@ -1,0 +1,97 @@
+// mnd to-bmp and mnd from-bmp: the editor's picture export (menu choice 4)
+// and picture import followed by a save (choice 3), over many files.
+#include "maze/level_format.h"
+#include "picture/picture_format.h"
+#include "formats/typed_number.h"
+#include "mnd/commands.h"
+#include "mnd/diagnostics.h"
+#include "mnd/output_file.h"
+
+namespace mnd {
+
+namespace {
+using Bytes = std::vector<std::uint8_t>;
+constexpr const char* PictureExtension = ".bmp";
+constexpr const char* LevelExtension = ".mnd";
+
+std::string outputOf(const Arguments& a, const std::string& input, const char* extension) {
+    return a.output.empty() ? outputNameFor(input, extension, a.dir) : a.output;
+}
+
+// The head of every picture: what the export copies of the template file,
+// or the built-in template, the bytes that ship as planszow.dat.
+bool pictureHead(const Arguments& a, Bytes& head) {
+    if (a.templateFile.empty()) {
+        head = picture::copyTemplate(picture::pictureTemplate());
+        return true;
+    }
+    const auto file = readInput(a.templateFile);
+    if (!file) return false;
+    head = picture::copyTemplate(file->bytes);
+    if (file->size > file->bytes.size() && head.size() == file->bytes.size()) {
+        reportFileError(a.templateFile, "too large to copy as a picture template");
+        return false;
+    }
+    return true;
+}
+
+// The count as the save dialogue takes a typed line: its first word, blanks
+// before it skipped.
+bool countOf(const std::string& typed, long& number) {
+    const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
+    std::size_t start = 0;
+    while (start < typed.size() && isBlank(typed[start])) ++start;
+    std::size_t end = start;
+    while (end < typed.size() && !isBlank(typed[end])) ++end;
+    return maze::parseNumber(std::string_view(typed).substr(start, end - start), number);
+}
+}  // namespace
+
+InputSet inputSetOf(const Arguments& a) {
+    InputSet inputs;
+    for (const std::string& name : a.files) inputs.add(name);
+    if (!a.templateFile.empty()) inputs.add(a.templateFile);
+    return inputs;
+}
+
+int runToBmp(const Arguments& a) {
+    const InputSet inputs = inputSetOf(a);
+    Bytes head;
+    if (!pictureHead(a, head)) return ExitTrouble;  // no picture can be made
+    ExitStatus status;
+    for (const std::string& name : a.files) {
+        const auto level = readInput(name);
+        if (!level) {
+            status.raise(ExitTrouble);
+            continue;
+        }
+        Bytes picture = head;
+        const Bytes pixels = picture::encodePixelRows(maze::decodeLevel(level->bytes));
+        picture.insert(picture.end(), pixels.begin(), pixels.end());
+        if (!writeOutput(outputOf(a, name, PictureExtension), picture, inputs)) status.raise(ExitTrouble);
+    }
+    return status.code;
+}
+
+int runFromBmp(const Arguments& a) {
+    long number = 0;
+    if (!countOf(a.count, number)) {
+        reportFileError("--count", "\"" + a.count + "\" is not a whole number in the signed 32-bit range");
+        return ExitTrouble;
+    }
+    const std::uint8_t count = maze::obstacleCount(number);
+    const InputSet inputs = inputSetOf(a);
+    ExitStatus status;
+    for (const std::string& name : a.files) {
+        const auto picture = readInput(name);
+        if (!picture) {
+            status.raise(ExitTrouble);
+            continue;
+        }
+        const Bytes level = maze::encodeLevel(picture::decodePicture(picture->bytes), count);
+        if (!writeOutput(outputOf(a, name, LevelExtension), level, inputs)) status.raise(ExitTrouble);
+    }
+    return status.code;
+}
+
+}  // namespace mnd

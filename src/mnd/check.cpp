@@ -1,0 +1,146 @@
+#include "mnd/check.h"
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <string_view>
+
+#include "maze/level_format.h"
+#include "picture/picture_format.h"
+#include "mnd/reach.h"
+
+namespace mnd {
+
+namespace {
+using Bytes = std::vector<std::uint8_t>;
+
+std::string format(const char* pattern, auto... values) {
+    char text[160];
+    std::snprintf(text, sizeof text, pattern, values...);
+    return text;
+}
+
+std::uint32_t little(const Bytes& b, std::size_t at, int width) {
+    std::uint32_t v = 0;
+    for (int i = width - 1; i >= 0; --i) v = v << 8 | b[at + static_cast<std::size_t>(i)];
+    return v;
+}
+
+// ---- levels -------------------------------------------------------------
+
+void checkLevelBytes(const InputFile& file, CheckResult& result) {
+    const Bytes& b = file.bytes;
+    if (file.size != maze::LevelFileSize)
+        result.errors.push_back(format("size is %zu bytes, not %zu", file.size, maze::LevelFileSize));
+    const std::string_view magic(reinterpret_cast<const char*>(b.data()), std::min(b.size(), maze::LevelMagic.size()));
+    if (magic != maze::LevelMagic) result.errors.push_back("magic is not \"MNDLEVEL\"");
+    // Each cell byte outside 1..5, with the place the editor's position
+    // display gives its cell: column 01..78, row 01..19.
+    const std::size_t end = std::min(b.size(), maze::LevelCellsOffset + maze::CellCount);
+    for (std::size_t at = maze::LevelCellsOffset; at < end; ++at) {
+        if (maze::isCellKind(b[at])) continue;
+        const std::size_t cell = at - maze::LevelCellsOffset;
+        result.errors.push_back(format("cell byte %u at offset %zu ([%02zux%02zu]) is not a kind 1..5", static_cast<unsigned>(b[at]), at,
+                                       cell / maze::Height + 1, cell % maze::Height + 1));
+    }
+}
+
+// ---- pictures -----------------------------------------------------------
+
+// The header fields that make a picture the editor's 8-bit, 78 x 19,
+// uncompressed layout: offset in the file, width in bytes, value, name.
+struct HeaderField {
+    std::size_t offset;
+    int width;
+    std::uint32_t value;
+    const char* name;
+};
+constexpr HeaderField PictureHeader[] = {
+    {10, 4, picture::PixelOffset, "pixel offset"},
+    {14, 4, 40, "header size"},
+    {18, 4, maze::Width, "width"},
+    {22, 4, maze::Height, "height"},
+    {26, 2, 1, "planes"},
+    {28, 2, 8, "bits per pixel"},
+    {30, 4, 0, "compression"},
+};
+constexpr std::size_t HeaderEnd = 34;
+
+void checkPictureBytes(const InputFile& file, CheckResult& result) {
+    const Bytes& b = file.bytes;
+    if (file.size != picture::PictureSize)
+        result.errors.push_back(format("size is %zu bytes, not %zu", file.size, picture::PictureSize));
+
+    std::string wrong;
+    if (b.size() < HeaderEnd) {
+        wrong = "header cut short";
+    } else {
+        for (const HeaderField& f : PictureHeader) {
+            const std::uint32_t v = little(b, f.offset, f.width);
+            if (v == f.value) continue;
+            // Height is signed: a negative one is a top-down picture.
+            const long long shown = f.width == 4 ? static_cast<std::int32_t>(v) : static_cast<long long>(v);
+            wrong += (wrong.empty() ? "" : ", ") + format("%s %lld", f.name, shown);
+        }
+    }
+    if (!wrong.empty()) result.errors.push_back("not an 8-bit 78x19 uncompressed BMP: " + wrong);
+
+    // Pixels whose index is none of the five, counted per index; filler
+    // bytes are no pixels.
+    std::array<int, 256> strays{};
+    for (int r = maze::FirstRow; r <= maze::LastRow; ++r)
+        for (int c = maze::FirstColumn; c <= maze::LastColumn; ++c) {
+            const std::size_t at = picture::pixelOffset(c, r);
+            if (at < b.size() && picture::IndexKind[b[at]] == 0) ++strays[b[at]];
+        }
+    for (int index = 0; index < 256; ++index)
+        if (strays[index] > 0)
+            result.errors.push_back(format("pixel index 0x%02X is none of the five: %d pixel%s", index,
+                                           strays[index], strays[index] == 1 ? "" : "s"));
+}
+
+// ---- the maze -----------------------------------------------------------
+
+void checkMaze(const maze::Grid& grid, CheckResult& result) {
+    int playerColumn = 0, playerRow = 0;
+    for (int c = maze::FirstColumn; c <= maze::LastColumn; ++c)
+        for (int r = maze::FirstRow; r <= maze::LastRow; ++r) {
+            switch (grid.at(c, r)) {
+                case maze::Player: ++result.players, playerColumn = c, playerRow = r; break;
+                case maze::Goal: ++result.goals; break;
+                case maze::Obstacle: ++result.obstacles; break;
+                default: break;
+            }
+        }
+    if (result.players == 0) result.errors.push_back("no player");
+    if (result.players > 1) result.errors.push_back(format("%d players, one allowed", result.players));
+    if (result.goals == 0) result.errors.push_back("no goal");
+    if (result.players != 1 || result.goals == 0) return;
+
+    result.minObstaclesToGoal = fewestObstaclesToGoal(grid, playerColumn, playerRow);
+    if (!result.minObstaclesToGoal) {
+        result.warnings.push_back("no goal can be reached from the player");
+    } else if (result.count && *result.minObstaclesToGoal > *result.count) {
+        result.warnings.push_back(format("reaching a goal needs %d obstacle%s eaten, the level allows %d",
+                                         *result.minObstaclesToGoal, *result.minObstaclesToGoal == 1 ? "" : "s",
+                                         *result.count));
+    }
+}
+}  // namespace
+
+CheckResult checkFile(const InputFile& file, bool strict) {
+    CheckResult result;
+    result.file = file.name;
+    result.type = fileTypeOf(file);
+    if (auto count = obstacleCountOf(file, result.type)) result.count = *count;
+    if (result.type == FileType::Picture) checkPictureBytes(file, result);
+    else checkLevelBytes(file, result);
+    checkMaze(gridOf(file, result.type), result);
+    if (strict) {
+        result.errors.insert(result.errors.end(), result.warnings.begin(), result.warnings.end());
+        result.warnings.clear();
+    }
+    return result;
+}
+
+}  // namespace mnd

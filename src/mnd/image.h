@@ -1,0 +1,44 @@
+// The preview images of mnd png: palette images in the picture colours.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "maze/grid.h"
+
+namespace mnd {
+
+// The palette: each kind's index is its code and its colour the one the
+// maze picture gives it; index 0 is the contact sheet's background.
+struct Rgb {
+    std::uint8_t r, g, b;
+};
+constexpr std::uint8_t SheetBackground = 0;
+constexpr std::uint8_t LabelInk = maze::Wall;  // black
+constexpr std::array<Rgb, 6> Palette = {{
+    {192, 192, 192},  // sheet background: light grey
+    {0, 0, 0},        // Wall: black
+    {255, 255, 255},  // Empty: white
+    {0, 0, 255},      // Player: blue
+    {255, 255, 0},    // Obstacle: yellow
+    {255, 0, 0},      // Goal: red
+}};
+
+struct Image {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> pixels;  // palette indexes, row by row from the top
+    Image() = default;
+    Image(int w, int h, std::uint8_t fill)
+        : width(w), height(h), pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), fill) {}
+    std::uint8_t& at(int x, int y) { return pixels[static_cast<std::size_t>(y) * width + x]; }
+};
+
+constexpr int MaxScale = 64;   // 4992 x 1216 pixels per maze
+
+// The maze with every cell `scale` x `scale` pixels: 78 * scale x 19 * scale.
+Image mazeImage(const maze::Grid& grid, int scale);
+
+// Copy `part` into `image` with its top-left corner at (x, y).
+void paste(Image& image, const Image& part, int x, int y);
+
+}  // namespace mnd

@@ -1,0 +1,91 @@
+#include "mnd/input_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "mnd/diagnostics.h"
+
+namespace mnd {
+
+namespace {
+constexpr std::size_t ChunkBytes = 64 * 1024;
+
+// Read `fd` to its end, keeping the first KeptBytes; false with errno set
+// when a read fails.
+bool readAll(int fd, InputFile& file) {
+    struct stat st{};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+        file.bytes.reserve(std::min<std::size_t>(static_cast<std::size_t>(st.st_size) + 1, KeptBytes));
+    std::uint8_t chunk[ChunkBytes];
+    for (;;) {
+        ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) return true;
+        const std::size_t got = static_cast<std::size_t>(n);
+        const std::size_t keep = std::min(got, KeptBytes - std::min(KeptBytes, file.bytes.size()));
+        file.bytes.insert(file.bytes.end(), chunk, chunk + keep);
+        file.size += got;
+    }
+}
+
+// The file `name` stands for; "-" is `standardFd`, which counts only when it
+// is a regular file (a terminal or a pipe cannot be written over).
+bool identify(const std::string& name, int standardFd, FileIdentity& id) {
+    struct stat st{};
+    const bool standard = name == StandardStream;
+    const int result = standard ? ::fstat(standardFd, &st) : ::stat(name.c_str(), &st);
+    if (result != 0 || (standard && !S_ISREG(st.st_mode))) return false;
+    id = {st.st_dev, st.st_ino};
+    return true;
+}
+}  // namespace
+
+std::optional<InputFile> readInput(const std::string& name) {
+    InputFile file;
+    file.name = name;
+    if (name == StandardStream) {
+        if (!readAll(STDIN_FILENO, file)) {
+            reportFileError(name, std::strerror(errno));
+            return std::nullopt;
+        }
+        return file;
+    }
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        reportFileError(name, std::strerror(errno));
+        return std::nullopt;
+    }
+    struct stat st{};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        reportFileError(name, std::strerror(EISDIR));
+        return std::nullopt;
+    }
+    const bool read = readAll(fd, file);
+    const int readError = errno;
+    ::close(fd);
+    if (!read) {
+        reportFileError(name, std::strerror(readError));
+        return std::nullopt;
+    }
+    return file;
+}
+
+void InputSet::add(const std::string& name) {
+    FileIdentity id{};
+    if (identify(name, STDIN_FILENO, id)) files_.push_back(id);
+}
+
+bool InputSet::holds(const std::string& path) const {
+    FileIdentity id{};
+    if (!identify(path, STDOUT_FILENO, id)) return false;
+    return std::find(files_.begin(), files_.end(), id) != files_.end();
+}
+
+}  // namespace mnd

@@ -1,0 +1,49 @@
+// Reading the files named on the command line, and knowing them again: no
+// output may land on any of them, under any name.
+#pragma once
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace mnd {
+
+constexpr const char* StandardStream = "-";  // standard input / output
+
+struct InputFile {
+    std::string name;                 // as given; "-" is the standard input
+    std::vector<std::uint8_t> bytes;  // the first KeptBytes bytes at most
+    std::size_t size = 0;             // the whole size, also beyond what is kept
+};
+
+// Every format is far smaller; a larger file is still read to its end to
+// know its size, but only this much of it is kept.
+constexpr std::size_t KeptBytes = 16u << 20;
+
+// The file's bytes, or nothing after "mnd: NAME: reason" on standard error.
+std::optional<InputFile> readInput(const std::string& name);
+
+// A file as the file system knows it, whatever name it goes by.
+struct FileIdentity {
+    dev_t device;
+    ino_t inode;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+// The files standing behind the names given as inputs (those that exist;
+// the standard input when it is a regular file).
+class InputSet {
+public:
+    void add(const std::string& name);
+    // Does the output `path` (followed through symbolic links; "-" the
+    // standard output) name one of them?
+    bool holds(const std::string& path) const;
+
+private:
+    std::vector<FileIdentity> files_;
+};
+
+}  // namespace mnd

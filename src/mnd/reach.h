@@ -1,0 +1,14 @@
+// Can the player reach a goal?  Steps go to the four neighbouring cells,
+// never into a wall; stepping onto an obstacle eats it.
+#pragma once
+#include <optional>
+
+#include "maze/grid.h"
+
+namespace mnd {
+
+// The fewest obstacles that must be eaten on any way from the player at
+// (column, row) to a goal; nothing when no way leads to one.
+std::optional<int> fewestObstaclesToGoal(const maze::Grid& grid, int column, int row);
+
+}  // namespace mnd

@@ -1,0 +1,44 @@
+// mnd text and mnd from-text: levels as plain text and back.
+#include <cstdio>
+
+#include "maze/level_format.h"
+#include "mnd/commands.h"
+#include "mnd/diagnostics.h"
+#include "mnd/maze_file.h"
+#include "mnd/output_file.h"
+#include "mnd/text_form.h"
+
+namespace mnd {
+
+constexpr const char* LevelExtension = ".mnd";
+
+int runText(const Arguments& a) {
+    const auto file = readInput(a.files.front());
+    if (!file) return ExitTrouble;
+    const FileType type = fileTypeOf(*file);
+    const std::string text = toText(gridOf(*file, type), obstacleCountOf(*file, type).value_or(0));
+    const std::vector<std::uint8_t> bytes(text.begin(), text.end());
+    return writeOutput(StandardStream, bytes, inputSetOf(a), Content::Text) ? ExitOk : ExitTrouble;
+}
+
+int runFromText(const Arguments& a) {
+    const InputSet inputs = inputSetOf(a);
+    const std::string& name = a.files.front();
+    const auto file = readInput(name);
+    if (!file) return ExitTrouble;
+    if (file->size > file->bytes.size()) {
+        reportFileError(name, "too large for the text form of a level");
+        return ExitTrouble;
+    }
+    TextLevel level;
+    std::string error;
+    if (!parseText(std::string_view(reinterpret_cast<const char*>(file->bytes.data()), file->bytes.size()), level,
+                   error)) {
+        reportFileError(name, error);
+        return ExitTrouble;
+    }
+    const std::string output = a.output.empty() ? outputNameFor(name, LevelExtension, "") : a.output;
+    return writeOutput(output, maze::encodeLevel(level.grid, level.count), inputs) ? ExitOk : ExitTrouble;
+}
+
+}  // namespace mnd
