@@ -1,0 +1,250 @@
+// mnd check: every finding on a fixture of its own, the reachability rule,
+// --strict, --json and the exit codes.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "mnd_fixtures.h"
+#include "scratch_dir.h"
+
+namespace {
+using namespace mnd_test;
+using testing_support::ScratchDir;
+
+// ---- fixtures ------------------------------------------------------------------
+
+Bytes withByte(Bytes b, std::size_t at, std::uint8_t value) {
+    b[at] = value;
+    return b;
+}
+Bytes resized(Bytes b, std::size_t size) {
+    b.resize(size, 2);
+    return b;
+}
+void put32(Bytes& b, std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+maze::Grid withCell(maze::Grid g, int c, int r, std::uint8_t kind) {
+    g.at(c, r) = kind;
+    return g;
+}
+
+// A wall down column `c` with `openings` of the given kinds.
+maze::Grid wallDown(maze::Grid g, int c, std::initializer_list<std::pair<int, std::uint8_t>> openings) {
+    for (int r = maze::FirstRow; r <= maze::LastRow; ++r) g.at(c, r) = maze::Wall;
+    for (auto [r, kind] : openings) g.at(c, r) = kind;
+    return g;
+}
+
+// Two walls, each passable only through one obstacle: every way to the
+// goal eats 2.
+maze::Grid twoObstaclesOnEveryWay() {
+    return wallDown(wallDown(openMaze(), 40, {{12, maze::Obstacle}}), 42, {{12, maze::Obstacle}});
+}
+
+// The shortest way (straight along row 12) eats 2 obstacles; a longer one
+// by row 3 eats only 1.
+maze::Grid detourEatsFewer() {
+    maze::Grid g = filledGrid(maze::Empty);
+    g.at(2, 12) = maze::Player;
+    g.at(79, 12) = maze::Goal;
+    g = wallDown(g, 40, {{12, maze::Obstacle}, {3, maze::Empty}});
+    return wallDown(g, 42, {{12, maze::Obstacle}, {3, maze::Obstacle}});
+}
+
+// The goal boxed in by walls.
+maze::Grid walledOffGoal() {
+    maze::Grid g = openMaze();
+    g.at(78, 21) = maze::Wall;
+    g.at(79, 20) = maze::Wall;
+    g.at(78, 20) = maze::Wall;
+    return g;
+}
+
+// A picture of an open maze with stray indexes: 0x01 on three pixels, 0x10
+// on one, and filler bytes that are no pixels.
+Bytes pictureWithStrays() {
+    Bytes b = pictureOf(openMaze());
+    for (int c : {10, 11, 12}) b[picture::pixelOffset(c, 10)] = 0x01;
+    b[picture::pixelOffset(30, 15)] = 0x10;
+    b[picture::PixelOffset + maze::Width] = 0x77;  // a filler byte of the first row
+    return b;
+}
+
+Bytes pictureHeaderChanged(std::initializer_list<std::pair<std::size_t, std::uint32_t>> fields) {
+    Bytes b = pictureOf(openMaze());
+    for (auto [at, v] : fields) {
+        if (at == 26 || at == 28) b[at] = static_cast<std::uint8_t>(v), b[at + 1] = static_cast<std::uint8_t>(v >> 8);
+        else put32(b, at, v);
+    }
+    return b;
+}
+
+// ---- every finding, one fixture each --------------------------------------------
+
+struct Finding {
+    const char* name;
+    Bytes bytes;
+    std::vector<std::string> lines;  // what check prints for the file "f"
+    int exitCode;
+};
+
+const std::vector<Finding>& findings() {
+    static const std::vector<Finding> all = {
+        {"LevelOk", levelOf(openMaze()), {"f: ok"}, 0},
+        {"LevelShort", resized(levelOf(openMaze()), 1490), {"f: error: size is 1490 bytes, not 1491"}, 1},
+        {"LevelLong", resized(levelOf(openMaze()), 1492), {"f: error: size is 1492 bytes, not 1491"}, 1},
+        {"LevelEmpty", {}, {"f: error: size is 0 bytes, not 1491", "f: error: magic is not \"MNDLEVEL\"",
+                            "f: error: no player", "f: error: no goal"}, 1},
+        {"LevelMagic", withByte(levelOf(openMaze()), 7, 'X'), {"f: error: magic is not \"MNDLEVEL\""}, 1},
+        {"LevelCellBytes", withByte(withByte(levelOf(openMaze()), 8 + 5 * 19 + 3, 0), 8 + 1480, 0x1A),
+         {"f: error: cell byte 0 at offset 106 ([06x04]) is not a kind 1..5",
+          "f: error: cell byte 26 at offset 1488 ([78x18]) is not a kind 1..5"}, 1},
+        {"LevelNoPlayer", levelOf(withCell(openMaze(), 2, 3, maze::Empty)), {"f: error: no player"}, 1},
+        {"LevelTwoPlayers", levelOf(withCell(openMaze(), 50, 9, maze::Player)), {"f: error: 2 players, one allowed"}, 1},
+        {"LevelNoGoal", levelOf(withCell(openMaze(), 79, 21, maze::Wall)), {"f: error: no goal"}, 1},
+        {"PictureOk", pictureOf(openMaze()), {"f: ok"}, 0},
+        {"PictureShort", resized(pictureOf(openMaze()), 2597), {"f: error: size is 2597 bytes, not 2598"}, 1},
+        {"PictureWidth", pictureHeaderChanged({{18, 80}}),
+         {"f: error: not an 8-bit 78x19 uncompressed BMP: width 80"}, 1},
+        {"PictureTopDown", pictureHeaderChanged({{22, static_cast<std::uint32_t>(-19)}}),
+         {"f: error: not an 8-bit 78x19 uncompressed BMP: height -19"}, 1},
+        {"PictureDepthAndCompression", pictureHeaderChanged({{28, 24}, {30, 1}}),
+         {"f: error: not an 8-bit 78x19 uncompressed BMP: bits per pixel 24, compression 1"}, 1},
+        {"PictureHeaderCutShort", Bytes{'B', 'M', 0, 0, 0},
+         {"f: error: size is 5 bytes, not 2598", "f: error: not an 8-bit 78x19 uncompressed BMP: header cut short",
+          "f: error: no player", "f: error: no goal"}, 1},
+        {"PictureStrayIndexes", pictureWithStrays(),
+         {"f: error: pixel index 0x01 is none of the five: 3 pixels",
+          "f: error: pixel index 0x10 is none of the five: 1 pixel"}, 1},
+        {"PicturePlayersAndGoal", pictureOf(withCell(withCell(openMaze(), 60, 4, maze::Player), 79, 21, maze::Empty)),
+         {"f: error: 2 players, one allowed", "f: error: no goal"}, 1},
+        // The reachability rule.
+        {"TwoObstaclesCountOne", levelOf(twoObstaclesOnEveryWay(), 1),
+         {"f: warning: reaching a goal needs 2 obstacles eaten, the level allows 1"}, 1},
+        {"TwoObstaclesCountTwo", levelOf(twoObstaclesOnEveryWay(), 2), {"f: ok"}, 0},
+        {"DetourEatsFewer", levelOf(detourEatsFewer(), 1), {"f: ok"}, 0},
+        {"DetourCountZero", levelOf(detourEatsFewer(), 0),
+         {"f: warning: reaching a goal needs 1 obstacle eaten, the level allows 0"}, 1},
+        {"WalledOffGoal", levelOf(walledOffGoal(), 255), {"f: warning: no goal can be reached from the player"}, 1},
+        {"PictureWalledOffGoal", pictureOf(walledOffGoal()), {"f: warning: no goal can be reached from the player"}, 1},
+        {"PictureHasNoCount", pictureOf(twoObstaclesOnEveryWay()), {"f: ok"}, 0},
+    };
+    return all;
+}
+
+void PrintTo(const Finding& f, std::ostream* os) { *os << f.name; }
+
+class CheckFinding : public testing::TestWithParam<Finding> {};
+
+TEST_P(CheckFinding, PrintsItsLinesAndExitCode) {
+    ScratchDir dir("mnd-check");
+    const Finding& f = GetParam();
+    writeFile("f", f.bytes);
+    const MndRun run = runMnd({"check", "f"});
+    EXPECT_EQ(lines(run.out), f.lines);
+    EXPECT_EQ(run.exitCode, f.exitCode);
+    EXPECT_EQ(run.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, CheckFinding, testing::ValuesIn(findings()),
+                         [](const testing::TestParamInfo<Finding>& i) { return std::string(i.param.name); });
+
+// ---- --strict, the exit codes and several files -----------------------------------
+
+TEST(Check, StrictTurnsWarningsIntoErrors) {
+    ScratchDir dir("mnd-check");
+    writeFile("w.mnd", levelOf(walledOffGoal()));
+    writeFile("ok.mnd", levelOf(openMaze()));
+    const MndRun run = runMnd({"check", "--strict", "ok.mnd", "w.mnd"});
+    EXPECT_EQ(lines(run.out),
+              (std::vector<std::string>{"ok.mnd: ok", "w.mnd: error: no goal can be reached from the player"}));
+    EXPECT_EQ(run.exitCode, 1);
+}
+
+TEST(Check, MissingFileAmongGoodOnesIsReportedAndTheOthersChecked) {
+    ScratchDir dir("mnd-check");
+    writeFile("a.mnd", levelOf(openMaze()));
+    writeFile("c.bmp", pictureOf(openMaze()));
+    const MndRun run = runMnd({"check", "a.mnd", "gone.mnd", "c.bmp"});
+    EXPECT_EQ(lines(run.out), (std::vector<std::string>{"a.mnd: ok", "c.bmp: ok"}));
+    EXPECT_EQ(run.err, "mnd: gone.mnd: No such file or directory\n");
+    EXPECT_EQ(run.exitCode, 2);
+}
+
+TEST(Check, StandardInput) {
+    ScratchDir dir("mnd-check");
+    const Bytes level = levelOf(twoObstaclesOnEveryWay(), 1);
+    const MndRun run = runMnd({"check", "-"}, std::string(level.begin(), level.end()));
+    EXPECT_EQ(run.out, "-: warning: reaching a goal needs 2 obstacles eaten, the level allows 1\n");
+    EXPECT_EQ(run.exitCode, 1);
+}
+
+TEST(Check, ShippedExampleLevelAndPicturePassStrict) {
+    const MndRun run =
+        runMnd({"check", "--strict", (DataDir / "wzor2.mnd").string(), (DataDir / "PROBKI" / "wzor2.bmp").string()});
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+}
+
+// ---- --json ----------------------------------------------------------------------
+
+TEST(CheckJson, OneObjectPerFileWithEveryField) {
+    ScratchDir dir("mnd-check");
+    writeFile("a.mnd", levelOf(detourEatsFewer(), 0));
+    writeFile("b.bmp", pictureOf(walledOffGoal()));
+    const MndRun run = runMnd({"check", "--json", "a.mnd", "b.bmp"});
+    EXPECT_EQ(run.exitCode, 1);
+    const auto all = nlohmann::json::parse(run.out);
+    ASSERT_EQ(all.size(), 2u);
+    const auto& a = all[0];
+    EXPECT_EQ(a["file"], "a.mnd");
+    EXPECT_EQ(a["type"], "level");
+    EXPECT_EQ(a["ok"], false);
+    EXPECT_EQ(a["errors"], nlohmann::json::array());
+    EXPECT_EQ(a["warnings"], nlohmann::json({"reaching a goal needs 1 obstacle eaten, the level allows 0"}));
+    EXPECT_EQ(a["players"], 1);
+    EXPECT_EQ(a["goals"], 1);
+    EXPECT_EQ(a["obstacles"], 3);
+    EXPECT_EQ(a["count"], 0);
+    EXPECT_EQ(a["min_obstacles_to_goal"], 1);
+    const auto& b = all[1];
+    EXPECT_EQ(b["type"], "picture");
+    EXPECT_TRUE(b["count"].is_null());
+    EXPECT_TRUE(b["min_obstacles_to_goal"].is_null());
+    EXPECT_EQ(b["warnings"], nlohmann::json({"no goal can be reached from the player"}));
+}
+
+TEST(CheckJson, StrictMovesWarningsToErrors) {
+    ScratchDir dir("mnd-check");
+    writeFile("a.mnd", levelOf(twoObstaclesOnEveryWay(), 1));
+    const auto a = nlohmann::json::parse(runMnd({"check", "--json", "--strict", "a.mnd"}).out).at(0);
+    EXPECT_EQ(a["errors"], nlohmann::json({"reaching a goal needs 2 obstacles eaten, the level allows 1"}));
+    EXPECT_EQ(a["warnings"], nlohmann::json::array());
+    EXPECT_EQ(a["min_obstacles_to_goal"], 2);
+}
+
+TEST(CheckJson, FileNameThatIsNotUtf8StillGivesValidJson) {
+    ScratchDir dir("mnd-check");
+    const std::string odd = "poziom\xFF\xFE\"\\.mnd";  // stray bytes, a quote and a backslash
+    writeFile(odd, levelOf(openMaze()));
+    const MndRun run = runMnd({"check", "--json", odd});
+    EXPECT_EQ(run.exitCode, 0);
+    nlohmann::json all;
+    ASSERT_NO_THROW(all = nlohmann::json::parse(run.out)) << run.out;  // the parser insists on UTF-8
+    const std::string file = all.at(0).at("file");
+    EXPECT_EQ(file, "poziom\xEF\xBF\xBD\xEF\xBF\xBD\"\\.mnd");  // each stray byte U+FFFD
+    EXPECT_EQ(all[0]["ok"], true);
+}
+
+TEST(CheckJson, UnreadableFileIsLeftOutOfTheArray) {
+    ScratchDir dir("mnd-check");
+    writeFile("a.mnd", levelOf(openMaze()));
+    const MndRun run = runMnd({"check", "--json", "gone", "a.mnd"});
+    EXPECT_EQ(run.exitCode, 2);
+    const auto all = nlohmann::json::parse(run.out);
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0]["file"], "a.mnd");
+}
+
+}  // namespace
