@@ -1,0 +1,185 @@
+// mnd png: previews and the contact sheet, opened by a real image tool
+// (ImageMagick), and the sheet's layout and font in-process.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+
+#include "mnd/sheet.h"
+#include "mnd/sheet_font.h"
+#include "mnd_fixtures.h"
+#include "scratch_dir.h"
+
+namespace {
+using namespace mnd_test;
+using testing_support::ScratchDir;
+
+#define REQUIRE_IMAGE_TOOL()                                                                               \
+    do {                                                                                                    \
+        if (std::system("command -v identify >/dev/null 2>&1 && command -v convert >/dev/null 2>&1") != 0) { \
+            if (std::getenv("PLANSZOWNIK_REQUIRE_TOOLS")) FAIL() << "identify/convert not on PATH";            \
+            GTEST_SKIP() << "identify/convert not on PATH";                                                 \
+        }                                                                                                   \
+    } while (0)
+
+std::string capture(const std::string& command) {
+    std::string out;
+    FILE* p = ::popen(command.c_str(), "r");
+    if (!p) return out;
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    ::pclose(p);
+    return out;
+}
+
+std::string sizeOf(const std::string& png) { return capture("identify -format '%w %h' " + png + " 2>&1"); }
+std::string pixel(const std::string& png, int x, int y) {
+    return capture("convert " + png + " -format '%[pixel:p{" + std::to_string(x) + "," + std::to_string(y) +
+                   "}]' info: 2>&1");
+}
+
+const char* const Black = "srgb(0,0,0)";
+const char* const White = "srgb(255,255,255)";
+const char* const Blue = "srgb(0,0,255)";
+const char* const Yellow = "srgb(255,255,0)";
+const char* const Red = "srgb(255,0,0)";
+
+// Top left of the maze: player, obstacle / goal, wall; the rest empty.
+maze::Grid cornerMaze() {
+    maze::Grid g = filledGrid(maze::Empty);
+    g.at(2, 3) = maze::Player;
+    g.at(3, 3) = maze::Obstacle;
+    g.at(2, 4) = maze::Goal;
+    g.at(3, 4) = maze::Wall;
+    return g;
+}
+
+TEST(Png, SizeAndColoursReadBackByTheImageTool) {
+    REQUIRE_IMAGE_TOOL();
+    ScratchDir dir("mnd-png");
+    writeFile("a.mnd", levelOf(cornerMaze()));
+    writeFile("p.bmp", pictureOf(cornerMaze()));
+    struct Case {
+        std::vector<std::string> args;
+        std::string png;
+        int scale;
+    };
+    const Case cases[] = {
+        {{"png", "a.mnd"}, "a.png", 8},
+        {{"png", "--scale", "3", "--output", "three.png", "p.bmp"}, "three.png", 3},
+        {{"png", "--scale=1", "--output", "one.png", "a.mnd"}, "one.png", 1},
+    };
+    for (const Case& k : cases) {
+        const MndRun run = runMnd(k.args);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const int n = k.scale;
+        EXPECT_EQ(sizeOf(k.png), std::to_string(78 * n) + " " + std::to_string(19 * n));
+        const int last = n - 1;  // the last pixel of a cell
+        EXPECT_EQ(pixel(k.png, 0, 0), Blue) << k.png;
+        EXPECT_EQ(pixel(k.png, last, last), Blue) << k.png;
+        EXPECT_EQ(pixel(k.png, n, 0), Yellow) << k.png;
+        EXPECT_EQ(pixel(k.png, 0, n + last), Red) << k.png;
+        EXPECT_EQ(pixel(k.png, n + last, n), Black) << k.png;
+        EXPECT_EQ(pixel(k.png, 2 * n, 2 * n), White) << k.png;
+        EXPECT_EQ(pixel(k.png, 78 * n - 1, 19 * n - 1), White) << k.png;
+    }
+}
+
+TEST(PngSheet, AllFilesInOrderOnASheet1600Wide) {
+    REQUIRE_IMAGE_TOOL();
+    ScratchDir dir("mnd-png");
+    writeFile("a.mnd", levelOf(filledGrid(maze::Wall)));
+    writeFile("b.bmp", pictureOf(filledGrid(maze::Goal)));
+    writeFile("c.mnd", levelOf(cornerMaze()));
+    const MndRun run = runMnd({"png", "--sheet", "s.png", "a.mnd", "b.bmp", "c.mnd"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    // With --sheet alone, only the sheet is written.
+    EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"a.mnd", "b.bmp", "c.mnd", "s.png"}));
+    const mnd::SheetLayout l = mnd::sheetLayout(3, 8);
+    ASSERT_EQ(l.perRow, 2);
+    EXPECT_EQ(sizeOf("s.png"), "1600 " + std::to_string(l.height));
+    EXPECT_EQ(pixel("s.png", l.tileX(0) + 5, l.tileY(0) + 5), Black);
+    EXPECT_EQ(pixel("s.png", l.tileX(1) + 5, l.tileY(1) + 5), Red);
+    EXPECT_EQ(pixel("s.png", l.tileX(2) + 5, l.tileY(2) + 5), Blue);       // c.mnd's player, on the next row
+    EXPECT_EQ(pixel("s.png", l.tileX(2) + 8 + 5, l.tileY(2) + 5), Yellow);
+}
+
+TEST(PngSheet, WithDirEveryFileAndTheSheet) {
+    ScratchDir dir("mnd-png");
+    fs::create_directories("out");
+    writeFile("a.mnd", levelOf(cornerMaze()));
+    writeFile("b.mnd", levelOf(openMaze()));
+    const MndRun run = runMnd({"png", "--dir", "out", "--sheet", "out/all.png", "a.mnd", "b.mnd"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(namesIn("out"), (std::vector<std::string>{"a.png", "all.png", "b.png"}));
+}
+
+TEST(PngSheet, MissingInputLeavesNoSheetButTheOthersArePreviewed) {
+    ScratchDir dir("mnd-png");
+    writeFile("a.mnd", levelOf(cornerMaze()));
+    writeFile("c.mnd", levelOf(openMaze()));
+    const MndRun run = runMnd({"png", "--dir", ".", "--sheet", "s.png", "a.mnd", "gone.mnd", "c.mnd"});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err, "mnd: gone.mnd: No such file or directory\n");
+    EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"a.mnd", "a.png", "c.mnd", "c.png"}));
+}
+
+TEST(PngSheet, LayoutFitsTheWidth) {
+    for (int scale : {1, 2, 8, 20, 21, 64}) {
+        const mnd::SheetLayout l = mnd::sheetLayout(10, scale);
+        const int rightEdge = l.tileX(l.perRow - 1) + l.tileWidth;
+        EXPECT_LE(rightEdge, l.width - 8) << scale;
+        EXPECT_GT(l.tileX(l.perRow - 1) + 2 * (l.tileWidth + 8), mnd::SheetWidth) << "one more would fit: " << scale;
+        EXPECT_EQ(l.width, std::max(mnd::SheetWidth, l.tileWidth + 16)) << scale;
+        EXPECT_EQ(l.tileY(l.perRow), l.tileY(0) + l.tileHeight + l.labelHeight + 8) << scale;
+    }
+}
+
+TEST(PngSheet, LabelUnderEachMazeInInk) {
+    const std::vector<mnd::SheetEntry> entries = {{"a.mnd", filledGrid(maze::Empty)}, {"b", filledGrid(maze::Empty)}};
+    mnd::Image sheet = mnd::contactSheet(entries, 8);
+    const mnd::SheetLayout l = mnd::sheetLayout(2, 8);
+    // Ink only in the label band, and more of it for the longer name.
+    auto inkIn = [&](int k) {
+        int n = 0;
+        for (int y = l.tileY(k) + l.tileHeight; y < l.tileY(k) + l.tileHeight + l.labelHeight; ++y)
+            for (int x = l.tileX(k); x < l.tileX(k) + l.tileWidth; ++x) n += sheet.at(x, y) == mnd::LabelInk;
+        return n;
+    };
+    EXPECT_GT(inkIn(0), inkIn(1));
+    EXPECT_GT(inkIn(1), 0);
+}
+
+TEST(PngSheet, LongLabelKeepsItsEnd) {
+    EXPECT_EQ(mnd::fittedLabel("short.mnd", 624, 2), "short.mnd");
+    const std::string fitted = mnd::fittedLabel(std::string(100, 'x') + "/level.mnd", 78 * 2, 1);
+    EXPECT_EQ(fitted.size(), 26u);  // (156 + 1) / 6
+    EXPECT_EQ(fitted.substr(0, 3), "...");
+    EXPECT_EQ(fitted.substr(fitted.size() - 10), "/level.mnd");
+}
+
+TEST(SheetFont, EveryPrintableCharacterHasItsOwnGlyph) {
+    std::set<std::array<std::uint8_t, mnd::GlyphHeight>> seen;
+    for (char c = ' '; c <= '~'; ++c) {
+        const auto& g = mnd::glyphOf(c);
+        EXPECT_TRUE(seen.insert(g).second) << "'" << c << "' looks like another character";
+        bool blank = true;
+        for (auto row : g) {
+            blank = blank && row == 0;
+            EXPECT_LT(row, 1 << mnd::GlyphWidth) << c;
+        }
+        EXPECT_EQ(blank, c == ' ') << c;
+    }
+    EXPECT_EQ(mnd::glyphOf('\xFF'), mnd::glyphOf('?'));
+}
+
+TEST(Png, ScaleOutOfRangeIsAUsageError) {
+    ScratchDir dir("mnd-png");
+    writeFile("a.mnd", levelOf(openMaze()));
+    for (const char* scale : {"0", "65", "x"}) EXPECT_EQ(runMnd({"png", "--scale", scale, "a.mnd"}).exitCode, 2) << scale;
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"a.mnd"});
+}
+
+}  // namespace
