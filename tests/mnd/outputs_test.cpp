@@ -1,0 +1,139 @@
+// What every command writes: never over an input, under whatever name it
+// is reached; whole or not at all; nothing for an input that is missing.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "mnd_fixtures.h"
+#include "scratch_dir.h"
+
+namespace {
+using namespace mnd_test;
+using testing_support::ScratchDir;
+
+// Each command with an output named `out` and the input `in`.
+struct Writer {
+    const char* name;
+    std::vector<std::string> args;  // "OUT" and "IN" stand for the two names
+    bool inputIsText;
+};
+void PrintTo(const Writer& w, std::ostream* os) { *os << w.name; }
+
+const Writer Writers[] = {
+    {"ToBmp", {"to-bmp", "--output", "OUT", "IN"}, false},
+    {"FromBmp", {"from-bmp", "--output", "OUT", "IN"}, false},
+    {"FromText", {"from-text", "--output", "OUT", "IN"}, true},
+    {"Png", {"png", "--output", "OUT", "IN"}, false},
+    {"Sheet", {"png", "--sheet", "OUT", "IN"}, false},
+};
+
+std::vector<std::string> argsFor(const Writer& w, const std::string& out, const std::string& in) {
+    std::vector<std::string> args;
+    for (const std::string& a : w.args) args.push_back(a == "OUT" ? out : a == "IN" ? in : a);
+    return args;
+}
+
+// An input every command takes: a level, or its text form.
+void writeInput(const Writer& w, const std::string& name) {
+    const Bytes level = levelOf(openMaze());
+    if (!w.inputIsText) return writeFile(name, level);
+    writeFile(name, level);
+    const MndRun text = runMnd({"text", name});
+    writeText(name, text.out);
+}
+
+class RefusesToWriteOverAnInput : public testing::TestWithParam<Writer> {};
+
+TEST_P(RefusesToWriteOverAnInput, SamePathHardLinkOrSymbolicLink) {
+    ScratchDir dir("mnd-out");
+    writeInput(GetParam(), "in");
+    const Bytes before = readFile("in");
+    ASSERT_EQ(::link("in", "hard"), 0);
+    ASSERT_EQ(::symlink("in", "soft"), 0);
+    ASSERT_EQ(::symlink(dir.path().c_str(), "here"), 0);
+    for (const std::string out : {"in", "hard", "soft", "./in", "here/in"}) {
+        const MndRun run = runMnd(argsFor(GetParam(), out, "in"));
+        EXPECT_EQ(run.exitCode, 2) << out;
+        EXPECT_EQ(run.err, "mnd: " + out + ": is an input file; not written over\n");
+        EXPECT_EQ(readFile("in"), before) << out;
+    }
+    EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"hard", "here", "in", "soft"}));  // no temporary left
+}
+
+TEST_P(RefusesToWriteOverAnInput, StandardOutputRedirectedToTheInput) {
+    ScratchDir dir("mnd-out");
+    writeInput(GetParam(), "in");
+    const Bytes before = readFile("in");
+    std::string command;
+    for (const std::string& a : argsFor(GetParam(), "-", "in")) command += " '" + a + "'";
+    const int status = std::system(("'" + MndPath + "'" + command + " >>in 2>err").c_str());
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_EQ(readText("err"), "mnd: -: is an input file; not written over\n");
+    EXPECT_EQ(readFile("in"), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, RefusesToWriteOverAnInput, testing::ValuesIn(Writers),
+                         [](const testing::TestParamInfo<Writer>& i) { return std::string(i.param.name); });
+
+TEST(Outputs, AnInputLaterOnTheCommandLineIsNotWrittenOverEither) {
+    ScratchDir dir("mnd-out");
+    writeFile("a.mnd", levelOf(openMaze()));
+    writeFile("a.bmp", pictureOf(randomGrid(3)));  // a.mnd's default picture name, given as a level
+    const MndRun run = runMnd({"to-bmp", "a.mnd", "a.bmp"});
+    EXPECT_EQ(run.exitCode, 2);
+    // Refused for a.mnd's picture, and for a.bmp's own, which is itself.
+    EXPECT_EQ(run.err, "mnd: a.bmp: is an input file; not written over\n"
+                       "mnd: a.bmp: is an input file; not written over\n");
+    EXPECT_EQ(readFile("a.bmp"), pictureOf(randomGrid(3)));
+}
+
+TEST(Outputs, TemplateIsAnInputToo) {
+    ScratchDir dir("mnd-out");
+    writeFile("a.mnd", levelOf(openMaze()));
+    writeFile("t.dat", picture::pictureTemplate());
+    const MndRun run = runMnd({"to-bmp", "--template", "t.dat", "--output", "t.dat", "a.mnd"});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(readFile("t.dat"), picture::pictureTemplate());
+}
+
+TEST(Outputs, MissingFileAmongGoodOnesLeavesNoOutputForIt) {
+    ScratchDir dir("mnd-out");
+    fs::create_directories("out");
+    writeFile("a.bmp", pictureOf(randomGrid(1)));
+    writeFile("c.bmp", pictureOf(randomGrid(2)));
+    const MndRun run = runMnd({"from-bmp", "--dir", "out", "a.bmp", "b.bmp", "c.bmp"});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err, "mnd: b.bmp: No such file or directory\n");
+    EXPECT_EQ(namesIn("out"), (std::vector<std::string>{"a.mnd", "c.mnd"}));
+    EXPECT_EQ(readFile("out/c.mnd"), levelOf(randomGrid(2)));
+}
+
+TEST(Outputs, ReplacesAnOlderOutputWhole) {
+    ScratchDir dir("mnd-out");
+    writeFile("a.mnd", levelOf(randomGrid(4)));
+    writeFile("a.bmp", Bytes(10, 0xAA));
+    ASSERT_EQ(runMnd({"to-bmp", "a.mnd"}).exitCode, 0);
+    EXPECT_EQ(readFile("a.bmp"), pictureOf(randomGrid(4)));
+    EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"a.bmp", "a.mnd"}));
+}
+
+TEST(Outputs, UnwritableFolderIsReportedAndNothingIsLeft) {
+    ScratchDir dir("mnd-out");
+    writeFile("a.mnd", levelOf(openMaze()));
+    const MndRun run = runMnd({"to-bmp", "--dir", "no/such/folder", "a.mnd"});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err, "mnd: no/such/folder/a.bmp: No such file or directory\n");
+}
+
+TEST(Outputs, BinaryIsNotWrittenToATerminalButTextIs) {
+    ScratchDir dir("mnd-out");
+    writeFile("a.mnd", levelOf(openMaze()));
+    const MndRun binary = runMndOnTerminal({"to-bmp", "--output", "-", "a.mnd"});
+    EXPECT_EQ(binary.exitCode, 2);
+    EXPECT_NE(binary.out.find("mnd: -: will not write binary data to a terminal"), std::string::npos) << binary.out;
+    EXPECT_EQ(binary.out.find("BM"), std::string::npos);
+    const MndRun text = runMndOnTerminal({"text", "a.mnd"});
+    EXPECT_EQ(text.exitCode, 0);
+    EXPECT_EQ(text.out.rfind("count 0\r\n", 0), 0u) << text.out;
+}
+
+}  // namespace
