@@ -102,16 +102,19 @@ void checkPictureBytes(const InputFile& file, CheckResult& result) {
 // ---- the maze -----------------------------------------------------------
 
 void checkMaze(const maze::Grid& grid, CheckResult& result) {
-    int playerColumn = 0, playerRow = 0;
-    for (int c = maze::FirstColumn; c <= maze::LastColumn; ++c)
-        for (int r = maze::FirstRow; r <= maze::LastRow; ++r) {
-            switch (grid.at(c, r)) {
-                case maze::Player: ++result.players, playerColumn = c, playerRow = r; break;
-                case maze::Goal: ++result.goals; break;
-                case maze::Obstacle: ++result.obstacles; break;
-                default: break;
-            }
+    // Cells are stored column by column: element i is column 2 + i / 19,
+    // row 3 + i % 19.
+    std::size_t player = 0;
+    for (std::size_t i = 0; i < grid.cells.size(); ++i) {
+        switch (grid.cells[i]) {
+            case maze::Player: ++result.players, player = i; break;
+            case maze::Goal: ++result.goals; break;
+            case maze::Obstacle: ++result.obstacles; break;
+            default: break;
         }
+    }
+    const int playerColumn = maze::FirstColumn + static_cast<int>(player) / maze::Height;
+    const int playerRow = maze::FirstRow + static_cast<int>(player) % maze::Height;
     if (result.players == 0) result.errors.push_back("no player");
     if (result.players > 1) result.errors.push_back(format("%d players, one allowed", result.players));
     if (result.goals == 0) result.errors.push_back("no goal");

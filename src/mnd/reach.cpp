@@ -1,46 +1,54 @@
 #include "mnd/reach.h"
 
 #include <array>
-#include <deque>
-#include <limits>
+#include <cstdint>
+#include <utility>
 
 namespace mnd {
 
-// A breadth-first search in which a step costs 1 when it lands on an
-// obstacle and 0 otherwise (0-1 BFS): free steps go to the front of the
-// queue, costly ones to the back, so cells leave it in order of cost and
-// the first goal to leave it is reached with the fewest obstacles eaten.
-std::optional<int> fewestObstaclesToGoal(const maze::Grid& grid, int column, int row) {
-    constexpr int Unseen = std::numeric_limits<int>::max();
-    struct Cell {
-        int column, row;
-    };
-    constexpr Cell Steps[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-    auto index = [](int c, int r) { return (c - maze::FirstColumn) * maze::Height + (r - maze::FirstRow); };
+namespace {
+// The maze inside a frame of walls, row by row, so a step needs no bounds
+// test: cell (c, r) is at r * Stride + c with c in 2..79, r in 3..21.
+constexpr int Stride = maze::LastColumn + 2;                 // 81
+constexpr int Cells = (maze::LastRow + 2) * Stride;          // 23 rows
+constexpr int Steps[] = {1, -1, Stride, -Stride};
+}  // namespace
 
-    std::array<int, maze::CellCount> cost;
-    cost.fill(Unseen);
-    std::deque<Cell> queue{{column, row}};
-    cost[index(column, row)] = 0;
-    while (!queue.empty()) {
-        const Cell here = queue.front();
-        queue.pop_front();
-        const int hereCost = cost[index(here.column, here.row)];
-        if (grid.at(here.column, here.row) == maze::Goal) return hereCost;
-        for (const Cell& s : Steps) {
-            const Cell next{here.column + s.column, here.row + s.row};
-            if (next.column < maze::FirstColumn || next.column > maze::LastColumn || next.row < maze::FirstRow ||
-                next.row > maze::LastRow)
-                continue;
-            const std::uint8_t kind = grid.at(next.column, next.row);
-            if (kind == maze::Wall) continue;
-            const int step = kind == maze::Obstacle ? 1 : 0;
-            int& known = cost[index(next.column, next.row)];
-            if (hereCost + step >= known) continue;
-            known = hereCost + step;
-            if (step == 0) queue.push_front(next);
-            else queue.push_back(next);
+// A 0-1 breadth-first search, layer by layer: layer d holds the cells that
+// the fewest eaten obstacles reach with d.  A step onto a free cell stays in
+// the layer (flood fill through it); a step onto an obstacle leads into the
+// next layer.  Every cell is taken once, when it is first reached, which is
+// in its cheapest layer; the first goal taken ends the search.
+std::optional<int> fewestObstaclesToGoal(const maze::Grid& grid, int column, int row) {
+    std::array<std::uint8_t, Cells> kind;
+    kind.fill(maze::Wall);
+    for (int c = maze::FirstColumn; c <= maze::LastColumn; ++c)
+        for (int r = maze::FirstRow; r <= maze::LastRow; ++r) kind[r * Stride + c] = grid.at(c, r);
+
+    std::array<bool, Cells> reached{};
+    // The cells to go on from in this layer and in the next, a stack each.
+    std::array<std::int16_t, maze::CellCount> first, second;
+    std::int16_t* layer = first.data();
+    std::int16_t* next = second.data();
+    int layerSize = 0, nextSize = 0;
+    const int start = row * Stride + column;
+    layer[layerSize++] = static_cast<std::int16_t>(start);
+    reached[start] = true;
+    for (int eaten = 0; layerSize > 0; ++eaten) {
+        while (layerSize > 0) {
+            const int here = layer[--layerSize];
+            if (kind[here] == maze::Goal) return eaten;
+            for (int step : Steps) {
+                const int to = here + step;
+                if (reached[to] || kind[to] == maze::Wall) continue;
+                reached[to] = true;
+                if (kind[to] == maze::Obstacle) next[nextSize++] = static_cast<std::int16_t>(to);
+                else layer[layerSize++] = static_cast<std::int16_t>(to);
+            }
         }
+        std::swap(layer, next);
+        layerSize = nextSize;
+        nextSize = 0;
     }
     return std::nullopt;
 }
