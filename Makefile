@@ -38,7 +38,9 @@ test: build
 	@bash tests/quiet_ctest.sh $(BUILD) -j $(JOBS)
 
 # Presentation benchmark in its own optimised build: bytes and CPU per key,
-# then start-up time to the title screen and peak memory of the program.
+# then start-up time to the title screen and peak memory of the program;
+# then mnd over a generated pack of 10,000 levels against cat, and its
+# contact sheet of 100 levels.
 BENCH_BUILD ?= build-bench
 
 bench:
@@ -46,6 +48,8 @@ bench:
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target planszownik present_bench startup_probe
 	$(BENCH_BUILD)/present_bench
 	$(BENCH_BUILD)/startup_probe $(BENCH_BUILD)/planszownik 50
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target mnd mnd_bench
+	$(BENCH_BUILD)/mnd_bench $(BENCH_BUILD)/mnd 10000 100
 
 clean:
 	rm -rf $(BUILD)

@@ -58,7 +58,10 @@ bool writeOutput(const std::string& path, std::span<const std::uint8_t> bytes, c
     // cross file systems.
     const std::filesystem::path target(path);
     const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
-    std::string temporary = (folder / ("." + target.filename().string() + ".mnd-XXXXXX")).string();
+    std::string hidden = ".";
+    hidden += target.filename().string();
+    hidden += ".mnd-XXXXXX";  // mkstemp fills in the X's
+    std::string temporary = (folder / hidden).string();
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0) {
         reportFileError(path, std::strerror(errno));
