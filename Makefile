@@ -66,9 +66,10 @@ $(ASAN_BUILD)/CMakeCache.txt:
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLANSZOWNIK_SANITIZE=ON $(CONFIGURE_FLAGS)
 
 test-asan: $(ASAN_BUILD)/CMakeCache.txt
-	cmake --build $(ASAN_BUILD) -j $(JOBS) --target unit_tests terminal_tests planszownik
+	cmake --build $(ASAN_BUILD) -j $(JOBS) --target unit_tests terminal_tests planszownik mnd_tests mnd
 	cd $(ASAN_BUILD) && ./unit_tests --gtest_filter='$(ASAN_FILTER)' && \
-	  ./terminal_tests --gtest_filter='$(ASAN_FILTER)'
+	  ./terminal_tests --gtest_filter='$(ASAN_FILTER)' && \
+	  ./tests/mnd/mnd_tests --gtest_filter='$(ASAN_FILTER)'
 
 # fuzz: every libFuzzer target for FUZZ_SECONDS, started from its committed
 # seeds in fuzz/corpus/<target>/ and growing a scratch copy of them, so the
