@@ -28,7 +28,7 @@ bool pictureHead(const Arguments& a, Bytes& head) {
     const auto file = readInput(a.templateFile);
     if (!file) return false;
     head = picture::copyTemplate(file->bytes);
-    if (file->size > file->bytes.size() && head.size() == file->bytes.size()) {
+    if (file->cut && head.size() == file->bytes.size()) {
         reportFileError(a.templateFile, "too large to copy as a picture template");
         return false;
     }

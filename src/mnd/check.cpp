@@ -13,6 +13,7 @@ namespace mnd {
 
 namespace {
 using Bytes = std::vector<std::uint8_t>;
+constexpr int MaxListedCellBytes = 10;
 
 std::string format(const char* pattern, auto... values) {
     char text[160];
@@ -26,23 +27,33 @@ std::uint32_t little(const Bytes& b, std::size_t at, int width) {
     return v;
 }
 
+std::string sizeError(const InputFile& file, std::size_t expected) {
+    if (file.cut) return format("size is more than %zu bytes, not %zu", KeptBytes, expected);
+    return format("size is %zu bytes, not %zu", file.bytes.size(), expected);
+}
+
 // ---- levels -------------------------------------------------------------
 
 void checkLevelBytes(const InputFile& file, CheckResult& result) {
     const Bytes& b = file.bytes;
-    if (file.size != maze::LevelFileSize)
-        result.errors.push_back(format("size is %zu bytes, not %zu", file.size, maze::LevelFileSize));
+    if (file.cut || b.size() != maze::LevelFileSize) result.errors.push_back(sizeError(file, maze::LevelFileSize));
     const std::string_view magic(reinterpret_cast<const char*>(b.data()), std::min(b.size(), maze::LevelMagic.size()));
     if (magic != maze::LevelMagic) result.errors.push_back("magic is not \"MNDLEVEL\"");
     // Each cell byte outside 1..5, with the place the editor's position
     // display gives its cell: column 01..78, row 01..19.
+    // A file that is no level at all would give a line for nearly every
+    // cell: the first few are listed, the rest counted.
     const std::size_t end = std::min(b.size(), maze::LevelCellsOffset + maze::CellCount);
+    int stray = 0;
     for (std::size_t at = maze::LevelCellsOffset; at < end; ++at) {
-        if (maze::isCellKind(b[at])) continue;
+        if (maze::isCellKind(b[at]) || ++stray > MaxListedCellBytes) continue;
         const std::size_t cell = at - maze::LevelCellsOffset;
-        result.errors.push_back(format("cell byte %u at offset %zu ([%02zux%02zu]) is not a kind 1..5", static_cast<unsigned>(b[at]), at,
-                                       cell / maze::Height + 1, cell % maze::Height + 1));
+        result.errors.push_back(format("cell byte %u at offset %zu ([%02zux%02zu]) is not a kind 1..5",
+                                       static_cast<unsigned>(b[at]), at, cell / maze::Height + 1,
+                                       cell % maze::Height + 1));
     }
+    if (stray > MaxListedCellBytes)
+        result.errors.push_back(format("%d more cell bytes are not a kind 1..5", stray - MaxListedCellBytes));
 }
 
 // ---- pictures -----------------------------------------------------------
@@ -68,8 +79,7 @@ constexpr std::size_t HeaderEnd = 34;
 
 void checkPictureBytes(const InputFile& file, CheckResult& result) {
     const Bytes& b = file.bytes;
-    if (file.size != picture::PictureSize)
-        result.errors.push_back(format("size is %zu bytes, not %zu", file.size, picture::PictureSize));
+    if (file.cut || b.size() != picture::PictureSize) result.errors.push_back(sizeError(file, picture::PictureSize));
 
     std::string wrong;
     if (b.size() < HeaderEnd) {

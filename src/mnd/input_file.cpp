@@ -15,8 +15,8 @@ namespace mnd {
 namespace {
 constexpr std::size_t ChunkBytes = 64 * 1024;
 
-// Read `fd` to its end, keeping the first KeptBytes; false with errno set
-// when a read fails.
+// Read `fd` to its end or up to KeptBytes and one more; false with errno
+// set when a read fails.
 bool readAll(int fd, InputFile& file) {
     struct stat st{};
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
@@ -28,9 +28,12 @@ bool readAll(int fd, InputFile& file) {
         if (n < 0) return false;
         if (n == 0) return true;
         const std::size_t got = static_cast<std::size_t>(n);
-        const std::size_t keep = std::min(got, KeptBytes - std::min(KeptBytes, file.bytes.size()));
+        const std::size_t keep = std::min(got, KeptBytes - file.bytes.size());
         file.bytes.insert(file.bytes.end(), chunk, chunk + keep);
-        file.size += got;
+        if (keep < got) {
+            file.cut = true;
+            return true;
+        }
     }
 }
 

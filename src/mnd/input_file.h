@@ -16,11 +16,11 @@ constexpr const char* StandardStream = "-";  // standard input / output
 struct InputFile {
     std::string name;                 // as given; "-" is the standard input
     std::vector<std::uint8_t> bytes;  // the first KeptBytes bytes at most
-    std::size_t size = 0;             // the whole size, also beyond what is kept
+    bool cut = false;                 // there was more than that: reading stopped
 };
 
-// Every format is far smaller; a larger file is still read to its end to
-// know its size, but only this much of it is kept.
+// Every format is far smaller; reading stops after this much, so that even
+// an endless device gives an answer.
 constexpr std::size_t KeptBytes = 16u << 20;
 
 // The file's bytes, or nothing after "mnd: NAME: reason" on standard error.

@@ -26,7 +26,7 @@ int runFromText(const Arguments& a) {
     const std::string& name = a.files.front();
     const auto file = readInput(name);
     if (!file) return ExitTrouble;
-    if (file->size > file->bytes.size()) {
+    if (file->cut) {
         reportFileError(name, "too large for the text form of a level");
         return ExitTrouble;
     }

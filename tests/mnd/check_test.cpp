@@ -17,8 +17,8 @@ Bytes withByte(Bytes b, std::size_t at, std::uint8_t value) {
     b[at] = value;
     return b;
 }
-Bytes resized(Bytes b, std::size_t size) {
-    b.resize(size, 2);
+Bytes resized(Bytes b, std::size_t size, std::uint8_t fill = 2) {
+    b.resize(size, fill);
     return b;
 }
 void put32(Bytes& b, std::size_t at, std::uint32_t v) {
@@ -81,6 +81,20 @@ Bytes pictureHeaderChanged(std::initializer_list<std::pair<std::size_t, std::uin
     return b;
 }
 
+// What check says of "MNDLEVEL" followed by zero bytes: the first ten
+// stray cell bytes listed, the rest counted.
+std::vector<std::string> zeroCellLines() {
+    std::vector<std::string> out;
+    const char* places[] = {"01x01", "01x02", "01x03", "01x04", "01x05", "01x06", "01x07", "01x08", "01x09", "01x10"};
+    for (int i = 0; i < 10; ++i)
+        out.push_back("f: error: cell byte 0 at offset " + std::to_string(8 + i) + " ([" + places[i] +
+                      "]) is not a kind 1..5");
+    out.push_back("f: error: 1472 more cell bytes are not a kind 1..5");
+    out.push_back("f: error: no player");
+    out.push_back("f: error: no goal");
+    return out;
+}
+
 // ---- every finding, one fixture each --------------------------------------------
 
 struct Finding {
@@ -101,6 +115,7 @@ const std::vector<Finding>& findings() {
         {"LevelCellBytes", withByte(withByte(levelOf(openMaze()), 8 + 5 * 19 + 3, 0), 8 + 1480, 0x1A),
          {"f: error: cell byte 0 at offset 106 ([06x04]) is not a kind 1..5",
           "f: error: cell byte 26 at offset 1488 ([78x18]) is not a kind 1..5"}, 1},
+        {"LevelOfZeros", resized(Bytes{'M', 'N', 'D', 'L', 'E', 'V', 'E', 'L'}, 1491, 0), zeroCellLines(), 1},
         {"LevelNoPlayer", levelOf(withCell(openMaze(), 2, 3, maze::Empty)), {"f: error: no player"}, 1},
         {"LevelTwoPlayers", levelOf(withCell(openMaze(), 50, 9, maze::Player)), {"f: error: 2 players, one allowed"}, 1},
         {"LevelNoGoal", levelOf(withCell(openMaze(), 79, 21, maze::Wall)), {"f: error: no goal"}, 1},
@@ -178,6 +193,12 @@ TEST(Check, StandardInput) {
     const Bytes level = levelOf(twoObstaclesOnEveryWay(), 1);
     const MndRun run = runMnd({"check", "-"}, std::string(level.begin(), level.end()));
     EXPECT_EQ(run.out, "-: warning: reaching a goal needs 2 obstacles eaten, the level allows 1\n");
+    EXPECT_EQ(run.exitCode, 1);
+}
+
+TEST(Check, EndlessInputIsReadOnlyUpToALimit) {
+    const MndRun run = runMnd({"check", "/dev/zero"});
+    EXPECT_EQ(lines(run.out).at(0), "/dev/zero: error: size is more than 16777216 bytes, not 1491");
     EXPECT_EQ(run.exitCode, 1);
 }
 
