@@ -47,13 +47,6 @@ bool countOf(const std::string& typed, long& number) {
 }
 }  // namespace
 
-InputSet inputSetOf(const Arguments& a) {
-    InputSet inputs;
-    for (const std::string& name : a.files) inputs.add(name);
-    if (!a.templateFile.empty()) inputs.add(a.templateFile);
-    return inputs;
-}
-
 int runToBmp(const Arguments& a) {
     const InputSet inputs = inputSetOf(a);
     Bytes head;

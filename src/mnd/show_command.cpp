@@ -1,0 +1,38 @@
+// mnd show: each file's maze under its name, drawn as the editor draws it
+// on a terminal, in the text form anywhere else.
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "mnd/commands.h"
+#include "mnd/diagnostics.h"
+#include "mnd/maze_file.h"
+#include "mnd/terminal_view.h"
+#include "mnd/text_form.h"
+
+namespace mnd {
+
+int runShow(const Arguments& a) {
+    ExitStatus status;
+    const bool terminal = ::isatty(STDOUT_FILENO);
+    const bool utf8 = terminal && terminalTakesUtf8();
+    bool first = true;
+    for (const std::string& name : a.files) {
+        const auto file = readInput(name);
+        if (!file) {
+            status.raise(ExitTrouble);
+            continue;
+        }
+        const FileType type = fileTypeOf(*file);
+        const maze::Grid grid = gridOf(*file, type);
+        std::string out = first ? "" : "\n";
+        out += name + "\n";
+        out += terminal ? terminalView(grid, utf8) : toText(grid, obstacleCountOf(*file, type).value_or(0));
+        std::fwrite(out.data(), 1, out.size(), stdout);
+        std::fflush(stdout);
+        first = false;
+    }
+    return status.code;
+}
+
+}  // namespace mnd
