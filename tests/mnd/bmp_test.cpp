@@ -157,8 +157,9 @@ class FromBmp : public testing::TestWithParam<PictureCase> {};
 TEST_P(FromBmp, WritesWhatChoice3AndAnUnchangedSaveWrite) {
     ScratchDir dir("mnd-bmp");
     writeFile("pic.bmp", GetParam().picture);
-    // Counts by the save dialogue's rules: sign, hexadecimal, capped at 255.
-    const char* counts[] = {"0", "7", "-7", "300", "$1F"};
+    // Counts by the save dialogue's rules: sign, hexadecimal, capped at 255,
+    // the first word of the line.
+    const char* counts[] = {"0", "7", "-7", "300", "$1F", "  12 apples"};
     for (const char* count : counts) {
         const Bytes fromEditor = editorImportAndSave("pic.bmp", "editor", count);
         ASSERT_EQ(fromEditor.size(), maze::LevelFileSize);
