@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "maze/level_format.h"
+#include "formats/level_format.h"
 
 extern char** environ;
 

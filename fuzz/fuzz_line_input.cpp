@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "formats/typed_number.h"
 #include "scripted_backend.h"
 #include "fuzz_check.h"
 #include "runtime/run_error.h"
@@ -121,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         console::ScriptedBackend backend(codes);
         start(backend, data[1], data[2]);
         long expectedValue = 0;
-        const bool valid = word && console::parseNumber(*word, expectedValue);
+        const bool valid = word && maze::parseNumber(*word, expectedValue);
         try {
             const long value = console::readNumber();
             FUZZ_CHECK(word.has_value(), "a number without a line that is not blank");

@@ -26,10 +26,7 @@ inline void writeText(int number) { writeText(static_cast<long>(number)); }
 void writeLine(std::string_view text = {});
 std::uint8_t readKey();
 std::string readLine(int maximum);
-long readNumber();
-// The number syntax of readNumber: optional sign, then decimal digits or "$"
-// and hexadecimal digits, within the signed 32-bit range.
-bool parseNumber(std::string_view word, long& value);
+long readNumber();   // by the rule of formats/typed_number.h
 void showCursor();
 void hideCursor();
 void sound(int hertz);

@@ -3,6 +3,8 @@
 namespace maze {
 
 namespace {
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
 int digitValue(char c, int base) {
     int v = -1;
     if (c >= '0' && c <= '9') v = c - '0';
@@ -11,6 +13,14 @@ int digitValue(char c, int base) {
     return v < base ? v : -1;
 }
 }  // namespace
+
+std::string_view firstWord(std::string_view line) {
+    std::size_t start = 0;
+    while (start < line.size() && isBlank(line[start])) ++start;
+    std::size_t end = start;
+    while (end < line.size() && !isBlank(line[end])) ++end;
+    return line.substr(start, end - start);
+}
 
 bool parseNumber(std::string_view word, long& value) {
     std::size_t i = 0;

@@ -1,7 +1,7 @@
 // mnd to-bmp and mnd from-bmp: the editor's picture export (menu choice 4)
 // and picture import followed by a save (choice 3), over many files.
-#include "maze/level_format.h"
-#include "picture/picture_format.h"
+#include "formats/level_format.h"
+#include "formats/picture_format.h"
 #include "formats/typed_number.h"
 #include "mnd/commands.h"
 #include "mnd/diagnostics.h"
@@ -35,16 +35,6 @@ bool pictureHead(const Arguments& a, Bytes& head) {
     return true;
 }
 
-// The count as the save dialogue takes a typed line: its first word, blanks
-// before it skipped.
-bool countOf(const std::string& typed, long& number) {
-    const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
-    std::size_t start = 0;
-    while (start < typed.size() && isBlank(typed[start])) ++start;
-    std::size_t end = start;
-    while (end < typed.size() && !isBlank(typed[end])) ++end;
-    return maze::parseNumber(std::string_view(typed).substr(start, end - start), number);
-}
 }  // namespace
 
 int runToBmp(const Arguments& a) {
@@ -67,8 +57,9 @@ int runToBmp(const Arguments& a) {
 }
 
 int runFromBmp(const Arguments& a) {
+    // The count as the save dialogue takes a typed line.
     long number = 0;
-    if (!countOf(a.count, number)) {
+    if (!maze::parseNumber(maze::firstWord(a.count), number)) {
         reportFileError("--count", "\"" + a.count + "\" is not a whole number in the signed 32-bit range");
         return ExitTrouble;
     }

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <string_view>
 
-#include "maze/level_format.h"
-#include "picture/picture_format.h"
+#include "formats/level_format.h"
+#include "formats/picture_format.h"
 #include "mnd/reach.h"
 
 namespace mnd {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "maze/grid.h"
+#include "formats/cells.h"
 
 namespace mnd {
 

@@ -1,7 +1,7 @@
 #include "mnd/maze_file.h"
 
-#include "maze/level_format.h"
-#include "picture/picture_format.h"
+#include "formats/level_format.h"
+#include "formats/picture_format.h"
 
 namespace mnd {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "maze/grid.h"
+#include "formats/cells.h"
 #include "mnd/input_file.h"
 
 namespace mnd {

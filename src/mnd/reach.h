@@ -3,7 +3,7 @@
 #pragma once
 #include <optional>
 
-#include "maze/grid.h"
+#include "formats/cells.h"
 
 namespace mnd {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "maze/grid.h"
+#include "formats/cells.h"
 #include "mnd/image.h"
 
 namespace mnd {

@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-#include "maze/grid.h"
+#include "formats/cells.h"
 
 namespace mnd {
 

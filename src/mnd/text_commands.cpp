@@ -1,7 +1,7 @@
 // mnd text and mnd from-text: levels as plain text and back.
 #include <cstdio>
 
-#include "maze/level_format.h"
+#include "formats/level_format.h"
 #include "mnd/commands.h"
 #include "mnd/diagnostics.h"
 #include "mnd/maze_file.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "maze/grid.h"
+#include "formats/cells.h"
 
 namespace mnd {
 

@@ -10,14 +10,10 @@
 namespace {
 using namespace mnd_test;
 using testing_support::ScratchDir;
-using namespace console::keys;
+using namespace script;
 using ProgramRun = testing_support::Run;
 
 Bytes keys(const std::string& s) { return text(s); }
-Bytes operator+(Bytes a, const Bytes& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
 
 // The editor's menu choice 4: level `level` to picture `picture`, with the
 // template planszow.dat of the current folder.

@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "maze/grid.h"
-#include "maze/level_format.h"
-#include "picture/picture_format.h"
+#include "formats/cells.h"
+#include "formats/level_format.h"
+#include "formats/picture_format.h"
 
 extern char** environ;
 
