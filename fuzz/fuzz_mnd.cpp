@@ -2,7 +2,7 @@
 // a picture, by content) and the text form.  The input is the file.
 //  - check: --strict moves every warning to the errors and changes nothing
 //    else; the fewest obstacles to a goal agree with a reference search
-//    (relaxation until nothing changes); a warning only with one player
+//    (Dijkstra's, with a priority queue); a warning only with one player
 //    and a goal.
 //  - from-text: text that parses gives, printed and parsed again, the same
 //    cells and count.
@@ -10,7 +10,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <functional>
 #include <optional>
+#include <queue>
+#include <utility>
+#include <vector>
 #include <string_view>
 
 #include "fuzz_check.h"
@@ -20,35 +24,33 @@
 
 namespace {
 
-// The fewest obstacles eaten from the player to any goal, by relaxing every
-// cell from its four neighbours until nothing changes.
+// The fewest obstacles eaten from the player to any goal, by Dijkstra's
+// search with a priority queue over (cost, cell).
 std::optional<int> referenceFewest(const maze::Grid& g) {
-    constexpr int Far = std::numeric_limits<int>::max() / 2;
+    constexpr int Far = std::numeric_limits<int>::max();
+    auto index = [](int c, int r) { return (c - maze::FirstColumn) * maze::Height + (r - maze::FirstRow); };
     std::array<int, maze::CellCount> cost;
     cost.fill(Far);
-    for (std::size_t i = 0; i < g.cells.size(); ++i)
-        if (g.cells[i] == maze::Player) cost[i] = 0;
-    for (bool changed = true; changed;) {
-        changed = false;
-        for (int c = maze::FirstColumn; c <= maze::LastColumn; ++c)
-            for (int r = maze::FirstRow; r <= maze::LastRow; ++r) {
-                const std::uint8_t kind = g.at(c, r);
-                if (kind == maze::Wall || kind == maze::Player) continue;
-                const int step = kind == maze::Obstacle ? 1 : 0;
-                const int i = (c - maze::FirstColumn) * maze::Height + (r - maze::FirstRow);
-                const int around[4][2] = {{c - 1, r}, {c + 1, r}, {c, r - 1}, {c, r + 1}};
-                for (auto [nc, nr] : around) {
-                    if (nc < maze::FirstColumn || nc > maze::LastColumn || nr < maze::FirstRow || nr > maze::LastRow)
-                        continue;
-                    const int from = cost[(nc - maze::FirstColumn) * maze::Height + (nr - maze::FirstRow)];
-                    if (from + step < cost[i]) cost[i] = from + step, changed = true;
-                }
-            }
+    using Entry = std::pair<int, int>;  // cost, cell index
+    std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> queue;
+    for (int i = 0; i < maze::CellCount; ++i)
+        if (g.cells[static_cast<std::size_t>(i)] == maze::Player) cost[i] = 0, queue.push({0, i});
+    while (!queue.empty()) {
+        const auto [here, i] = queue.top();
+        queue.pop();
+        if (here > cost[i]) continue;
+        if (g.cells[static_cast<std::size_t>(i)] == maze::Goal) return here;
+        const int c = maze::FirstColumn + i / maze::Height, r = maze::FirstRow + i % maze::Height;
+        const int around[4][2] = {{c - 1, r}, {c + 1, r}, {c, r - 1}, {c, r + 1}};
+        for (auto [nc, nr] : around) {
+            if (nc < maze::FirstColumn || nc > maze::LastColumn || nr < maze::FirstRow || nr > maze::LastRow) continue;
+            const std::uint8_t kind = g.at(nc, nr);
+            if (kind == maze::Wall) continue;
+            const int next = here + (kind == maze::Obstacle ? 1 : 0);
+            if (next < cost[index(nc, nr)]) cost[index(nc, nr)] = next, queue.push({next, index(nc, nr)});
+        }
     }
-    int best = Far;
-    for (std::size_t i = 0; i < g.cells.size(); ++i)
-        if (g.cells[i] == maze::Goal && cost[i] < best) best = cost[i];
-    return best < Far ? std::optional<int>(best) : std::nullopt;
+    return std::nullopt;
 }
 
 void fuzzCheck(const std::uint8_t* data, std::size_t size) {
