@@ -6,6 +6,7 @@
 #include <stdio.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -88,6 +89,18 @@ inline Bytes pictureOf(const maze::Grid& g) {
     out.insert(out.end(), pixels.begin(), pixels.end());
     return out;
 }
+
+// ---- tools the tests open files with ---------------------------------------------
+
+// The image tool, when installed; CI sets PLANSZOWNIK_REQUIRE_TOOLS so that
+// a missing tool fails there instead of skipping.
+#define REQUIRE_IMAGE_TOOL()                                                                      \
+    do {                                                                                           \
+        if (std::system("command -v identify >/dev/null 2>&1 && command -v convert >/dev/null 2>&1") != 0) { \
+            if (std::getenv("PLANSZOWNIK_REQUIRE_TOOLS")) FAIL() << "identify/convert not on PATH";   \
+            GTEST_SKIP() << "identify/convert not on PATH";                                        \
+        }                                                                                          \
+    } while (0)
 
 // ---- shell commands ------------------------------------------------------------
 

@@ -585,16 +585,6 @@ TEST_F(PictureExport, ImportThenExportThenImportKeepsTheMaze) {
 // An image tool reads our pictures and writes ones the import reads
 // ===========================================================================
 
-// The image tool, when installed; CI sets PLANSZOWNIK_REQUIRE_TOOLS so that
-// a missing tool fails there instead of skipping.
-#define REQUIRE_IMAGE_TOOL()                                                                      \
-    do {                                                                                           \
-        if (std::system("command -v identify >/dev/null 2>&1 && command -v convert >/dev/null 2>&1") != 0) { \
-            if (std::getenv("PLANSZOWNIK_REQUIRE_TOOLS")) FAIL() << "identify/convert not on PATH";   \
-            GTEST_SKIP() << "identify/convert not on PATH";                                        \
-        }                                                                                          \
-    } while (0)
-
 // A picture the tool wrote must be in our layout; its colour table says
 // which colour each index has.  If the tool kept our table the import must
 // give `intended`; if it did not, the kinds still follow the indexes alone.

@@ -1,6 +1,6 @@
-// Fixtures of the mnd tests: the built program run on arguments with its
-// standard streams captured, and the level and picture bytes the tests
-// start from.
+// Fixtures of the mnd tests, beside the shared ones: the built program run
+// on arguments with its standard streams captured (also with its standard
+// output on a terminal), and the levels the tests start from.
 #pragma once
 #include <fcntl.h>
 #include <poll.h>
@@ -11,12 +11,11 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <random>
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "fixtures.h"
 #include "formats/cells.h"
 #include "formats/level_format.h"
 #include "formats/picture_format.h"
@@ -27,25 +26,21 @@ namespace mnd_test {
 
 using Bytes = std::vector<std::uint8_t>;
 namespace fs = std::filesystem;
+// Shared with the editor's tests: files as bytes, mazes and their pictures.
+using testing_support::capture;
+using testing_support::DataDir;
+using testing_support::filledGrid;
+using testing_support::pictureOf;
+using testing_support::randomGrid;
+using testing_support::readFile;
+using testing_support::readText;
+using testing_support::writeFile;
 
 inline const std::string MndPath = MND_BINARY;
-inline const fs::path DataDir = PLANSZOWNIK_DATA;
+
+inline void writeText(const fs::path& p, const std::string& text) { writeFile(p, Bytes(text.begin(), text.end())); }
 
 // ---- files ------------------------------------------------------------------
-
-inline Bytes readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-inline std::string readText(const fs::path& p) {
-    const Bytes b = readFile(p);
-    return std::string(b.begin(), b.end());
-}
-inline void writeFile(const fs::path& p, const Bytes& bytes) {
-    std::ofstream out(p, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-inline void writeText(const fs::path& p, const std::string& text) { writeFile(p, Bytes(text.begin(), text.end())); }
 
 // The names in `dir`, sorted.
 inline std::vector<std::string> namesIn(const fs::path& dir) {
@@ -165,34 +160,12 @@ inline std::vector<std::string> lines(const std::string& text) {
 
 // ---- mazes, levels and pictures -----------------------------------------------
 
-inline maze::Grid filledGrid(std::uint8_t kind) {
-    maze::Grid g{};
-    g.cells.fill(kind);
-    return g;
-}
-
-// Every kind, scattered by a fixed seed.
-inline maze::Grid randomGrid(std::uint32_t seed) {
-    std::mt19937 rng(seed);
-    maze::Grid g{};
-    for (auto& cell : g.cells) cell = static_cast<std::uint8_t>(maze::Wall + rng() % 5);
-    return g;
-}
-
 // An open field with the player top left and the goal bottom right.
 inline maze::Grid openMaze() {
     maze::Grid g = filledGrid(maze::Empty);
     g.at(maze::FirstColumn, maze::FirstRow) = maze::Player;
     g.at(maze::LastColumn, maze::LastRow) = maze::Goal;
     return g;
-}
-
-// The picture the export writes of `g` with the built-in template.
-inline Bytes pictureOf(const maze::Grid& g) {
-    Bytes out = picture::pictureTemplate();
-    const Bytes pixels = picture::encodePixelRows(g);
-    out.insert(out.end(), pixels.begin(), pixels.end());
-    return out;
 }
 
 inline Bytes levelOf(const maze::Grid& g, std::uint8_t count = 0) { return maze::encodeLevel(g, count); }

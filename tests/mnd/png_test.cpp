@@ -15,25 +15,6 @@ namespace {
 using namespace mnd_test;
 using testing_support::ScratchDir;
 
-#define REQUIRE_IMAGE_TOOL()                                                                               \
-    do {                                                                                                    \
-        if (std::system("command -v identify >/dev/null 2>&1 && command -v convert >/dev/null 2>&1") != 0) { \
-            if (std::getenv("PLANSZOWNIK_REQUIRE_TOOLS")) FAIL() << "identify/convert not on PATH";            \
-            GTEST_SKIP() << "identify/convert not on PATH";                                                 \
-        }                                                                                                   \
-    } while (0)
-
-std::string capture(const std::string& command) {
-    std::string out;
-    FILE* p = ::popen(command.c_str(), "r");
-    if (!p) return out;
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    ::pclose(p);
-    return out;
-}
-
 std::string sizeOf(const std::string& png) { return capture("identify -format '%w %h' " + png + " 2>&1"); }
 std::string pixel(const std::string& png, int x, int y) {
     return capture("convert " + png + " -format '%[pixel:p{" + std::to_string(x) + "," + std::to_string(y) +
