@@ -52,8 +52,15 @@ void NcursesPresenter::start() {
     if (!s) throw std::runtime_error("newterm failed for xterm-256color");
     set_term(s);
     screen_ = s;
+    // Set up as a program of its own would be: the terminal's default
+    // colours kept (so no colour change carries a background and no refresh
+    // ends with a full attribute reset), one pair per ink colour on the
+    // default background, and blanks in the default pair whatever colour the
+    // model gives them, so a blank whose unseen colour alone changed is not
+    // sent again.
     start_color();
-    for (int c = 0; c < 16; ++c) init_pair(static_cast<short>(c + 1), cursesColour(c), COLOR_BLACK);
+    use_default_colors();
+    for (int c = 0; c < 16; ++c) init_pair(static_cast<short>(c + 1), cursesColour(c), -1);
     noecho();
 }
 
@@ -63,7 +70,8 @@ void NcursesPresenter::keyBoundary(const console::Screen& screen) {
         for (int c = 1; c <= console::Columns; ++c) {
             const console::Cell& cell = screen.at(c, r);
             wchar_t text[2] = {glyphOf(cell.ch), 0};
-            setcchar(&row[c - 1], text, A_NORMAL, static_cast<short>((cell.colour & 15) + 1), nullptr);
+            short pair = text[0] == L' ' ? 0 : static_cast<short>((cell.colour & 15) + 1);
+            setcchar(&row[c - 1], text, A_NORMAL, pair, nullptr);
         }
         // The row in one go; unlike add_wch this never moves the cursor, so
         // the bottom-right cell is no special case.

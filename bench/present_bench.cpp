@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "capture.h"
+#include "floor_recorder.h"
 #include "literal_presenter.h"
 #include "ncurses_presenter.h"
 #include "scripts.h"
@@ -42,10 +43,11 @@ Stat statOf(const std::vector<KeyUpdate>& keys, Get get) {
 struct Row {
     std::string name;
     std::size_t keys = 0;
-    Stat ours, curses, literal, floor;
+    Stat ours, curses, literal, floor, cells;
     double oursUs = 0;       // best of CpuTries runs of ours alone
     double firstRunUs = 0;   // the first run in this process, caches cold
-    std::size_t worstKey = 0;   // index (among measured keys) of ours' biggest update
+    std::size_t worstKey = 0;
+    bool floorAbove = false;    // the floor came out above ours: a fault of the floor   // index (among measured keys) of ours' biggest update
 };
 
 // Ours alone, best of `tries` runs: CPU µs per key.
@@ -63,14 +65,22 @@ Row measure(const Script& script) {
     OursPresenter ours;
     NcursesPresenter curses;
     LiteralPresenter literal;
-    RunResult r = play(script, {&ours, &curses, &literal});
+    FloorRecorder recorder;
+    RunResult r = play(script, {&ours, &curses, &literal, &recorder});
+    std::vector<long long> floor = recorder.lastKeys(r.keys.size());
+    for (std::size_t i = 0; i < r.keys.size() && i < floor.size(); ++i)
+        r.keys[i].bytes.push_back(static_cast<std::uint64_t>(floor[i]));
     Row row;
     row.name = script.name;
     row.keys = r.keys.size();
     row.ours = statOf(r.keys, [](const KeyUpdate& k) { return k.bytes[0]; });
     row.curses = statOf(r.keys, [](const KeyUpdate& k) { return k.bytes[1]; });
     row.literal = statOf(r.keys, [](const KeyUpdate& k) { return k.bytes[2]; });
-    row.floor = statOf(r.keys, [](const KeyUpdate& k) { return static_cast<std::uint64_t>(k.changedCells); });
+    row.floor = statOf(r.keys, [](const KeyUpdate& k) { return k.bytes.size() > 4 ? k.bytes[4] : 0; });
+    // The floor is a lower bound of what ours sends over the script (its
+    // path may spend a byte more on one key to save it on a later one).
+    row.floorAbove = row.floor.mean > row.ours.mean;
+    row.cells = statOf(r.keys, [](const KeyUpdate& k) { return static_cast<std::uint64_t>(k.changedCells); });
     row.firstRunUs = statOf(r.keys, [](const KeyUpdate& k) { return k.cpuNs; }).mean / 1000.0;
     row.oursUs = oursMicros(script, CpuTries);
     for (std::size_t i = 0; i < r.keys.size(); ++i)
@@ -95,17 +105,22 @@ int main() {
     std::vector<Row> rows;
     for (const Script& s : scripts) rows.push_back(measure(s));
 
-    std::printf("Bytes per key (mean / max) from the first editor screen on; floor = cells that look different;\n"
-                "ours us = CPU of ours' frame() per key, best of %d runs\n\n", CpuTries);
-    std::printf("%-22s %5s | %14s | %14s | %14s | %12s | %8s | %9s | %9s\n", "script", "keys", "ours",
-                "ncurses", "literal", "floor", "ours us", "ours/ncu", "ours/floor");
-    std::printf("%.*s\n", 130, std::string(130, '-').c_str());
+    std::printf("Bytes per key (mean / max) from the first editor screen on.  floor: the fewest bytes any\n"
+                "presenter could send (bench/byte_floor.h: exact over drawing orders for small updates, a lower\n"
+                "bound for large ones); cells: cells that look different; ours us = CPU of ours' frame() per\n"
+                "key, best of %d runs\n\n", CpuTries);
+    std::printf("%-22s %5s | %14s | %14s | %14s | %14s | %6s | %7s | %8s | %9s\n", "script", "keys", "ours",
+                "ncurses", "literal", "floor", "cells", "ours us", "ours/ncu", "ours/floor");
+    std::printf("%.*s\n", 132, std::string(132, '-').c_str());
     for (const Row& r : rows)
-        std::printf("%-22s %5zu | %7.1f %6llu | %7.1f %6llu | %7.1f %6llu | %6.1f %5llu | %8.2f | %9.2f | %9.2f\n",
+        std::printf("%-22s %5zu | %7.1f %6llu | %7.1f %6llu | %7.1f %6llu | %7.1f %6llu | %6.1f | %7.2f | %8.2f | %9.2f\n",
                     r.name.c_str(), r.keys, r.ours.mean, (unsigned long long)r.ours.max, r.curses.mean,
                     (unsigned long long)r.curses.max, r.literal.mean, (unsigned long long)r.literal.max,
-                    r.floor.mean, (unsigned long long)r.floor.max, r.oursUs, ratio(r.ours.mean, r.curses.mean),
-                    ratio(r.ours.mean, r.floor.mean));
+                    r.floor.mean, (unsigned long long)r.floor.max, r.cells.mean, r.oursUs,
+                    ratio(r.ours.mean, r.curses.mean), ratio(r.ours.mean, r.floor.mean));
+
+    for (const Row& r : rows)
+        if (r.floorAbove) std::printf("FLOOR FAULT: the floor of %s is above ours\n", r.name.c_str());
 
     // Flatness: the same walk, short and long, ours alone.
     double shortUs = oursMicros(arrowWalk(500), 9);

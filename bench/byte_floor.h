@@ -1,0 +1,452 @@
+// The byte floor: the fewest bytes any presenter could send to bring the
+// terminal from one key's screen to the next, computed by the bench on its
+// own (it shares no code with the renderer).
+//
+// The terminal is the one the renderer drives: autowrap off, black
+// background, 16 foreground colours by SGR (5 bytes each), UTF-8 glyphs.
+// Moves: CUP, CHA, CUF, CUB, CUU, CUD, LF, CR, BS, and re-sending the cells
+// already shown (in the colour in force).  After a glyph in the last column
+// the cursor column is taken as unknown.  Erases: ECH, EL, ED.
+//
+// Each frame's changed cells (those that look different) are cut into
+// segments: runs of changed cells in one row whose ink shares one colour.
+// A segment is drawn left to right; its trailing blanks may be written as
+// spaces or erased.  For frames of up to ExactSegments segments the floor is
+// exact over every order of the segments (a search over subsets, with the
+// cursor and the colour as state); over the whole script it is exact too,
+// since every end state of a frame is carried into the next (Viterbi).
+// Larger frames get a lower bound: the assignment relaxation of the same
+// path problem (every segment is entered once and left once), and the frame
+// after one starts from the cheapest possible state.
+#pragma once
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <string_view>
+#include <vector>
+
+#include "console/cp437.h"
+#include "console/screen.h"
+
+namespace bench::floor {
+
+using console::Columns;
+using console::Rows;
+constexpr int Total = Columns * Rows;
+constexpr int ExactSegments = 10;   // up to this many segments: exact search
+constexpr int Inf = std::numeric_limits<int>::max() / 4;
+constexpr int SgrBytes = 5;         // ESC [ 3x m / ESC [ 9x m
+constexpr int HideBytes = 6, ShowBytes = 6, ShapeBytes = 5;
+
+inline int digits(int n) { return n >= 10 ? 2 : 1; }
+inline bool blank(std::uint8_t ch) { return console::cp437ToUtf8(ch) == " "; }
+inline int glyphBytes(std::uint8_t ch) { return static_cast<int>(console::cp437ToUtf8(ch).size()); }
+inline bool looksSame(const console::Cell& a, const console::Cell& b) {
+    return console::cp437ToUtf8(a.ch) == console::cp437ToUtf8(b.ch) && (blank(a.ch) || (a.colour & 15) == (b.colour & 15));
+}
+
+// Cursor and colour between segments.  column 0: unknown; colour -1: unknown.
+struct State {
+    int column = 1, row = 1, colour = -1;
+    bool operator==(const State&) const = default;
+};
+
+// ---- moves -----------------------------------------------------------------
+
+// ESC [ n x, with n left out when it is 1.
+inline int csi(int n) { return 3 + (n > 1 ? digits(n) : 0); }
+
+class Moves {
+public:
+    explicit Moves(const std::array<console::Cell, Total>& shown) : shown_(shown) {}
+
+    // Re-sending shown cells [from, to) of `row` (1-based columns) in
+    // `colour`: -1 when an ink cell is in another colour.  Unknown colour
+    // (-1): allowed when all ink shares one colour (the bound stays a bound).
+    int resend(int row, int from, int to, int colour) const {
+        int cost = 0, inkColour = colour;
+        for (int c = from; c < to; ++c) {
+            const console::Cell& s = shown_[(row - 1) * Columns + c - 1];
+            if (blank(s.ch)) { ++cost; continue; }
+            if (inkColour < 0) inkColour = s.colour & 15;
+            if ((s.colour & 15) != inkColour) return -1;
+            cost += glyphBytes(s.ch);
+        }
+        return cost;
+    }
+
+    // Along one row from column `from` (0 unknown) to `to`.
+    int horizontal(int row, int from, int to, int colour) const {
+        if (from == to) return 0;
+        int best = to == 1 ? 1 : csi(to);   // CR, or CHA
+        if (to > 1) {
+            int r = resend(row, 1, to, colour);
+            if (r >= 0) best = std::min(best, 1 + r);   // CR, then re-send
+        }
+        if (from > to) best = std::min({best, from - to, csi(from - to)});   // BS, CUB
+        if (from != 0 && from < to) {
+            best = std::min(best, csi(to - from));   // CUF
+            int r = resend(row, from, to, colour);
+            if (r >= 0) best = std::min(best, r);
+        }
+        return best;
+    }
+
+    int cost(const State& from, int column, int row, int colour) const {
+        int cup = 3 + (row > 1 ? digits(row) : 0) + (column > 1 ? 1 + digits(column) : 0);
+        int vertical = row == from.row ? 0 : row > from.row ? std::min(row - from.row, csi(row - from.row))
+                                                            : csi(from.row - row);
+        return std::min(cup, vertical + horizontal(row, from.column, column, colour));
+    }
+
+private:
+    const std::array<console::Cell, Total>& shown_;
+};
+
+// ---- segments --------------------------------------------------------------
+
+struct Option {
+    int cost;        // glyph and erase bytes
+    int endColumn;   // cursor after it (0: unknown)
+    std::uint32_t covers = 0;   // later segments its erase also clears
+};
+
+struct Segment {
+    int row, start, end;   // columns [start, end)
+    int colour = -1;       // of its ink; -1: only blanks
+    std::vector<Option> options;
+    bool clearable = false;   // an earlier segment's EL or ED may clear it
+};
+
+inline std::vector<Segment> segmentsOf(const std::array<console::Cell, Total>& shown, const console::Screen& want) {
+    std::vector<Segment> segs;
+    auto changed = [&](int c, int r) { return !looksSame(shown[(r - 1) * Columns + c - 1], want.at(c, r)); };
+    for (int r = 1; r <= Rows; ++r)
+        for (int c = 1; c <= Columns;) {
+            if (!changed(c, r)) { ++c; continue; }
+            Segment s{r, c, c, -1, {}};
+            while (s.end <= Columns && changed(s.end, r)) {
+                const console::Cell& w = want.at(s.end, r);
+                if (!blank(w.ch)) {
+                    if (s.colour >= 0 && (w.colour & 15) != s.colour) break;
+                    s.colour = w.colour & 15;
+                }
+                ++s.end;
+            }
+            segs.push_back(s);
+            c = s.end;
+        }
+    // Options: the cells up to the last ink as glyphs, the blank tail as
+    // spaces, ECH, EL (the rest of the row blank) or ED (the rest of the
+    // screen blank); EL and ED also clear the later segments they reach.
+    int lastInkOfScreen = -1;
+    for (int i = Total - 1; i >= 0; --i)
+        if (!blank(want.cells[i].ch)) { lastInkOfScreen = i; break; }
+    for (std::size_t k = 0; k < segs.size(); ++k) {
+        Segment& s = segs[k];
+        int ink = s.start, glyphs = 0;
+        for (int c = s.start; c < s.end; ++c)
+            if (!blank(want.at(c, s.row).ch)) ink = c + 1;
+        for (int c = s.start; c < ink; ++c) glyphs += blank(want.at(c, s.row).ch) ? 1 : glyphBytes(want.at(c, s.row).ch);
+        const int tail = s.end - ink;
+        const int after = s.end > Columns ? 0 : s.end;
+        s.options.push_back({glyphs + tail, after});
+        if (tail == 0) continue;
+        s.options.push_back({glyphs + csi(tail), ink});
+        int rowInk = 0;
+        for (int c = Columns; c >= 1; --c)
+            if (!blank(want.at(c, s.row).ch)) { rowInk = c; break; }
+        // Covers masks only matter to the exact search (32 segments at most).
+        auto bit = [](std::size_t j) { return j < 32 ? 1u << j : 0u; };
+        if (ink > rowInk) {
+            std::uint32_t covers = 0;
+            for (std::size_t j = k + 1; j < segs.size() && segs[j].row == s.row; ++j) {
+                covers |= bit(j);
+                segs[j].clearable = true;
+            }
+            s.options.push_back({glyphs + 3, ink, covers});
+        }
+        if ((s.row - 1) * Columns + ink - 1 > lastInkOfScreen) {
+            std::uint32_t covers = 0;
+            for (std::size_t j = k + 1; j < segs.size(); ++j) {
+                covers |= bit(j);
+                segs[j].clearable = true;
+            }
+            s.options.push_back({glyphs + 3, ink, covers});
+        }
+    }
+    return segs;
+}
+
+// ---- one frame ---------------------------------------------------------------
+
+struct Start {
+    State state;
+    long long cost;   // cumulative bytes to reach it
+    int origin;       // index of the previous frame's end state it came from
+};
+
+// What the terminal must end up with beyond the cells: the cursor shown at
+// the output position, or hidden.
+struct Goal {
+    bool cursorVisible;
+    int column, row;
+};
+
+// Exact search of one frame from every start state; returns the end states
+// with their cumulative cost.  `freeStart`: the first segment is reached at
+// no cost in any colour.
+inline std::vector<Start> exactFrame(const std::vector<Segment>& segs, const Moves& moves, const std::vector<Start>& starts,
+                                     bool freeStart, const Goal& goal) {
+    const int n = static_cast<int>(segs.size());
+    // Positions: the start states, then every segment option's end.
+    std::vector<State> pos;
+    std::vector<int> firstOption(n + 1, 0);
+    for (const Start& s : starts) pos.push_back(s.state);
+    const int S = static_cast<int>(starts.size());
+    for (int k = 0; k < n; ++k) {
+        firstOption[k] = static_cast<int>(pos.size()) - S;
+        for (const Option& o : segs[k].options) pos.push_back({o.endColumn, segs[k].row, -1});
+    }
+    firstOption[n] = static_cast<int>(pos.size()) - S;
+    // Colours that can be in force: the start states' and the segments'.
+    std::vector<int> colours;
+    auto colourIndex = [&](int c) {
+        auto it = std::find(colours.begin(), colours.end(), c);
+        if (it != colours.end()) return static_cast<int>(it - colours.begin());
+        colours.push_back(c);
+        return static_cast<int>(colours.size()) - 1;
+    };
+    for (const Start& s : starts) colourIndex(s.state.colour);
+    for (const Segment& s : segs)
+        if (s.colour >= 0) colourIndex(s.colour);
+    const int P = static_cast<int>(pos.size()), C = static_cast<int>(colours.size());
+    const std::uint32_t full = n >= 32 ? ~0u : (1u << n) - 1;
+
+    struct Entry {
+        long long cost = std::numeric_limits<long long>::max();
+        int origin = -1;
+    };
+    std::vector<Entry> dp(static_cast<std::size_t>(full + 1) * P * C);
+    auto at = [&](std::uint32_t mask, int p, int c) -> Entry& { return dp[(static_cast<std::size_t>(mask) * P + p) * C + c]; };
+    for (int s = 0; s < S; ++s) {
+        Entry& e = at(0, s, colourIndex(starts[s].state.colour));
+        if (starts[s].cost < e.cost) e = {starts[s].cost, starts[s].origin};
+    }
+    for (std::uint32_t mask = 0; mask <= full; ++mask)
+        for (int p = 0; p < P; ++p)
+            for (int c = 0; c < C; ++c) {
+                const Entry cur = at(mask, p, c);
+                if (cur.origin < 0) continue;
+                State here = pos[p];
+                here.colour = colours[c];
+                for (int k = 0; k < n; ++k) {
+                    if (mask & (1u << k)) continue;
+                    const Segment& s = segs[k];
+                    const bool first = freeStart && mask == 0;
+                    int step = first ? 0 : moves.cost(here, s.start, s.row, here.colour);
+                    if (!first && s.colour >= 0 && s.colour != here.colour) step += SgrBytes;
+                    const int nc = s.colour >= 0 ? colourIndex(s.colour) : c;
+                    for (std::size_t o = 0; o < s.options.size(); ++o) {
+                        std::uint32_t next = (mask | (1u << k) | s.options[o].covers) & full;
+                        Entry& e = at(next, S + firstOption[k] + static_cast<int>(o), nc);
+                        long long total = cur.cost + step + s.options[o].cost;
+                        if (total < e.cost) e = {total, cur.origin};
+                    }
+                }
+            }
+    // End states: everything drawn, then the cursor where it must be.
+    std::vector<Start> ends;
+    for (int p = 0; p < P; ++p)
+        for (int c = 0; c < C; ++c) {
+            const Entry& e = at(full, p, c);
+            if (e.origin < 0) continue;
+            State st = pos[p];
+            st.colour = colours[c];
+            long long cost = e.cost;
+            if (goal.cursorVisible && !(freeStart && n == 0)) {
+                cost += moves.cost(st, goal.column, goal.row, st.colour);
+                st.column = goal.column;
+                st.row = goal.row;
+            }
+            ends.push_back({st, cost, e.origin});
+        }
+    return ends;
+}
+
+// Lower bound of one frame from the cheapest start (the assignment
+// relaxation, solved by the Hungarian method).
+inline long long boundFrame(const std::vector<Segment>& segs, const Moves& moves, const State& start, bool freeStart,
+                            const Goal& goal) {
+    const int n = static_cast<int>(segs.size());
+    if (n == 0) return 0;
+    std::vector<int> minCost(n);
+    for (int k = 0; k < n; ++k) {
+        minCost[k] = Inf;
+        for (const Option& o : segs[k].options) minCost[k] = std::min(minCost[k], o.cost);
+    }
+    // Rows: the start, then each segment's end; columns: each segment's
+    // beginning, then the end of the frame.
+    const int N = n + 1;
+    std::vector<long long> cost(static_cast<std::size_t>(N) * N, Inf);
+    auto edge = [&](int i, int j) -> long long& { return cost[static_cast<std::size_t>(i) * N + j]; };
+    for (int j = 0; j < n; ++j) {
+        const Segment& t = segs[j];
+        long long c = freeStart ? 0 : moves.cost(start, t.start, t.row, start.colour);
+        if (!freeStart && t.colour >= 0 && t.colour != start.colour) c += SgrBytes;
+        edge(0, j) = c + minCost[j];
+    }
+    edge(0, n) = Inf;
+    for (int i = 0; i < n; ++i) {
+        const Segment& s = segs[i];
+        for (int j = 0; j <= n; ++j) {
+            if (j == i) {
+                if (s.clearable) edge(i + 1, j) = 0;   // entering it is optional
+                continue;
+            }
+            long long best = Inf;
+            for (const Option& o : s.options) {
+                State from{o.endColumn, s.row, s.colour};
+                long long c = o.cost - minCost[i];
+                if (j == n) {
+                    if (goal.cursorVisible) c += moves.cost(from, goal.column, goal.row, s.colour);
+                } else {
+                    const Segment& t = segs[j];
+                    c += moves.cost(from, t.start, t.row, s.colour) + minCost[j];
+                    if (s.colour >= 0 && t.colour >= 0 && s.colour != t.colour) c += SgrBytes;
+                }
+                best = std::min(best, c);
+            }
+            edge(i + 1, j) = best;
+        }
+    }
+    // Hungarian method, rows 1..N against columns 1..N (1-based inside).
+    std::vector<long long> u(N + 1, 0), v(N + 1, 0);
+    std::vector<int> match(N + 1, 0), way(N + 1, 0);
+    for (int i = 1; i <= N; ++i) {
+        match[0] = i;
+        int j0 = 0;
+        std::vector<long long> minv(N + 1, std::numeric_limits<long long>::max());
+        std::vector<bool> used(N + 1, false);
+        do {
+            used[j0] = true;
+            int i0 = match[j0], j1 = 0;
+            long long delta = std::numeric_limits<long long>::max();
+            for (int j = 1; j <= N; ++j) {
+                if (used[j]) continue;
+                long long cur = edge(i0 - 1, j - 1) - u[i0] - v[j];
+                if (cur < minv[j]) { minv[j] = cur; way[j] = j0; }
+                if (minv[j] < delta) { delta = minv[j]; j1 = j; }
+            }
+            for (int j = 0; j <= N; ++j) {
+                if (used[j]) { u[match[j]] += delta; v[j] -= delta; }
+                else minv[j] -= delta;
+            }
+            j0 = j1;
+        } while (match[j0] != 0);
+        do {
+            int j1 = way[j0];
+            match[j0] = match[j1];
+            j0 = j1;
+        } while (j0);
+    }
+    long long total = 0;
+    for (int j = 1; j <= N; ++j) total += edge(match[j] - 1, j - 1);
+    return total;
+}
+
+// ---- a whole script --------------------------------------------------------
+
+// One key's screen as the terminal must show it, and the bells rung on the
+// way to it.
+struct Frame {
+    console::Screen screen;
+    int bells = 0;
+};
+
+// Per frame: the fewest bytes on the cheapest path through all frames,
+// from a blank screen (cursor home, colour unknown, cursor shown) that the
+// presenters' own take-over sequences have produced.
+inline std::vector<long long> floorOf(const std::vector<Frame>& frames) {
+    std::array<console::Cell, Total> shown;
+    shown.fill(console::Cell{' ', 7});
+    std::vector<Start> starts = {{State{1, 1, -1}, 0, 0}};
+    bool freeStart = false;
+    int cursorShown = -1;        // the take-over left it unknown
+    bool shapeSent = false;
+    // For the way back: each frame's end states (cost, origin) and whether
+    // it was bounded (one state, no origins).
+    std::vector<std::vector<Start>> history;
+    std::vector<long long> boundCost;   // per frame: cost when bounded, else -1
+    for (const Frame& f : frames) {
+        const console::Screen& want = f.screen;
+        long long fixed = f.bells;
+        if (!want.cursorVisible && cursorShown != 0) { fixed += HideBytes; cursorShown = 0; }
+        if (want.cursorVisible && cursorShown != 1) {
+            fixed += ShowBytes + (shapeSent ? 0 : ShapeBytes);
+            shapeSent = true;
+            cursorShown = 1;
+        }
+        Moves moves(shown);
+        std::vector<Segment> segs = segmentsOf(shown, want);
+        Goal goal{want.cursorVisible, std::clamp(want.column, 1, Columns), std::clamp(want.row, 1, Rows)};
+        std::vector<Start> tagged = starts;
+        for (std::size_t i = 0; i < tagged.size(); ++i) {
+            tagged[i].origin = static_cast<int>(i);
+            tagged[i].cost += fixed;
+        }
+        if (segs.size() <= ExactSegments) {
+            std::vector<Start> ends = exactFrame(segs, moves, tagged, freeStart, goal);
+            // Keep only end states no other one can imitate more cheaply
+            // (move there and set its colour).
+            std::sort(ends.begin(), ends.end(), [](const Start& a, const Start& b) { return a.cost < b.cost; });
+            std::vector<Start> kept;
+            for (const Start& e : ends) {
+                bool dominated = false;
+                // A CUP costs at least as much as any move there.
+                const int cup = 3 + (e.state.row > 1 ? digits(e.state.row) : 0) +
+                                (e.state.column > 1 ? 1 + digits(e.state.column) : 0);
+                for (const Start& k : kept) {
+                    int imitate = cup;
+                    if (e.state.colour >= 0 && e.state.colour != k.state.colour) imitate += SgrBytes;
+                    if (k.state == e.state || e.cost >= k.cost + imitate) { dominated = true; break; }
+                }
+                if (!dominated) kept.push_back(e);
+            }
+            history.push_back(kept);
+            boundCost.push_back(-1);
+            starts = kept;
+            freeStart = freeStart && segs.empty();   // nothing drawn: still anywhere
+        } else {
+            // The bound from the cheapest start; the next frame may begin anywhere.
+            long long best = std::numeric_limits<long long>::max();
+            int origin = 0;
+            for (std::size_t i = 0; i < tagged.size(); ++i) {
+                long long c = tagged[i].cost + boundFrame(segs, moves, tagged[i].state, freeStart, goal);
+                if (c < best) { best = c; origin = static_cast<int>(i); }
+            }
+            history.push_back({{State{0, 1, -1}, best, origin}});
+            boundCost.push_back(best);
+            starts = {{State{0, 1, -1}, best, 0}};
+            freeStart = true;
+        }
+        for (int i = 0; i < Total; ++i) shown[i] = want.cells[i];
+    }
+    // Back along the cheapest path: each frame's share is the difference of
+    // cumulative costs.
+    std::vector<long long> perFrame(frames.size(), 0);
+    if (frames.empty()) return perFrame;
+    int at = 0;
+    for (std::size_t i = 1; i < history.back().size(); ++i)
+        if (history.back()[i].cost < history.back()[at].cost) at = static_cast<int>(i);
+    for (std::size_t f = frames.size(); f-- > 0;) {
+        const Start& e = history[f][at];
+        long long before = f == 0 ? 0 : history[f - 1][e.origin].cost;
+        perFrame[f] = e.cost - before;
+        at = e.origin;
+    }
+    return perFrame;
+}
+
+}  // namespace bench::floor
