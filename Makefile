@@ -37,17 +37,19 @@ run: build $(WORK)
 test: build
 	@bash tests/quiet_ctest.sh $(BUILD) -j $(JOBS)
 
-# Presentation benchmark in its own optimised build: bytes and CPU per key,
-# then start-up time to the title screen and peak memory of the program;
-# then mnd over a generated pack of 10,000 levels against cat, and its
-# contact sheet of 100 levels.
+# Presentation benchmark in its own optimised build: bytes per key against
+# curses and the byte floor, CPU per key; instructions per key (callgrind);
+# then start-up time to the title screen and peak memory of the program,
+# side by side with a minimal terminal program; then mnd over a generated
+# pack of 10,000 levels against cat, and its contact sheet of 100 levels.
 BENCH_BUILD ?= build-bench
 
 bench:
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release $(CONFIGURE_FLAGS)
-	cmake --build $(BENCH_BUILD) -j $(JOBS) --target planszownik present_bench startup_probe
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target planszownik present_bench key_cost startup_probe minimal_tty
 	$(BENCH_BUILD)/present_bench
-	$(BENCH_BUILD)/startup_probe $(BENCH_BUILD)/planszownik 50
+	bench/instructions.sh $(BENCH_BUILD)
+	$(BENCH_BUILD)/startup_probe 100 $(BENCH_BUILD)/minimal_tty $(BENCH_BUILD)/planszownik
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target mnd mnd_bench
 	$(BENCH_BUILD)/mnd_bench $(BENCH_BUILD)/mnd 10000 100
 

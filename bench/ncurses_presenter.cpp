@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <array>
 #include <clocale>
 #include <cstdlib>
 #include <cwchar>
@@ -24,13 +25,20 @@ short cursesColour(int colour) {
     return static_cast<short>((colour < 8 ? 0 : 8) + Ansi[colour & 7]);
 }
 
-// The glyph of a code page 437 byte as one wide character.
+// The glyph of a code page 437 byte as one wide character, from a table
+// made once (a program of its own would hold its glyphs this way).
 wchar_t glyphOf(std::uint8_t b) {
-    std::string_view u = console::cp437ToUtf8(b);
-    std::mbstate_t state{};
-    wchar_t wc = L' ';
-    if (std::mbrtowc(&wc, u.data(), u.size(), &state) > u.size()) return L'?';
-    return wc;
+    static const auto table = [] {
+        std::array<wchar_t, 256> t{};
+        for (int i = 0; i < 256; ++i) {
+            std::string_view u = console::cp437ToUtf8(static_cast<std::uint8_t>(i));
+            std::mbstate_t state{};
+            wchar_t wc = L' ';
+            t[i] = std::mbrtowc(&wc, u.data(), u.size(), &state) > u.size() ? L'?' : wc;
+        }
+        return t;
+    }();
+    return table[b];
 }
 }  // namespace
 

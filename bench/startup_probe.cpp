@@ -1,10 +1,11 @@
-// Start-up probe: runs the program in a pseudo-terminal of 80 x 25 and
+// Start-up probe: runs each program in a pseudo-terminal of 80 x 25 and
 // times from fork to the first output that holds the title screen's prompt;
-// then presses a key and "0" so the program ends.  Peak memory comes from
-// the child's resource usage (wait4), and once more from GNU time -v when
-// it is installed.
+// then presses a key and "0" so the program ends.  The first program is the
+// yardstick (the minimal terminal program the bench builds), the others are
+// timed in turn with it.  Peak memory comes from GNU time -v when it is
+// installed, and from the child's resource usage (wait4).
 //
-//   startup_probe PROGRAM [RUNS]
+//   startup_probe RUNS YARDSTICK PROGRAM...
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -102,53 +103,87 @@ double median(std::vector<double> v) {
 
 }  // namespace
 
+namespace {
+
+// Peak memory of one run under GNU time -v, which reports its child's own
+// peak (its child is forked from the small time process, not from this
+// probe); -1 when time is not installed.
+long gnuTimePeakKb(const char* program) {
+    if (access(GnuTime, X_OK) != 0) return -1;
+    char report[] = "/tmp/startup-probe-time-XXXXXX";
+    int fd = mkstemp(report);
+    if (fd < 0) return -1;
+    close(fd);
+    runOnce({GnuTime, "-v", "-o", report, program, nullptr});
+    long kb = -1;
+    std::ifstream in(report);
+    for (std::string line; std::getline(in, line);)
+        if (line.find("Maximum resident set size") != std::string::npos)
+            kb = std::atol(line.substr(line.find(':') + 1).c_str());
+    std::remove(report);
+    return kb;
+}
+
+struct Subject {
+    const char* path;
+    std::vector<double> times;
+    long maxRssKb = 0;
+    int failures = 0;
+};
+
+}  // namespace
+
+// startup_probe RUNS YARDSTICK PROGRAM...: every program as often, in turns
+// (so a busy machine slows them alike), each against the first.
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s PROGRAM [RUNS]\n", argv[0]);
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: %s RUNS YARDSTICK PROGRAM...\n", argv[0]);
         return 2;
     }
-    const char* program = argv[1];
-    int runs = argc > 2 ? std::atoi(argv[2]) : 50;
+    int runs = std::max(1, std::atoi(argv[1]));
+    std::vector<Subject> subjects;
+    for (int i = 2; i < argc; ++i) subjects.push_back({argv[i], {}});
 
-    std::vector<double> times;
-    long maxRss = 0;
-    int failures = 0;
-    for (int i = 0; i < runs; ++i) {
-        Probe p = runOnce({program, nullptr});
-        if (p.titleMs < 0 || !WIFEXITED(p.status) || WEXITSTATUS(p.status) != 0) ++failures;
-        if (p.titleMs >= 0) times.push_back(p.titleMs);
-        maxRss = std::max(maxRss, p.maxRssKb);
-    }
-    if (times.empty()) {
-        std::printf("start-up: the title prompt never appeared\n");
-        return 1;
-    }
-    std::printf("Start to title screen over %d runs: median %.3f ms, min %.3f ms, max %.3f ms%s\n", runs,
-                median(times), *std::min_element(times.begin(), times.end()),
-                *std::max_element(times.begin(), times.end()),
-                failures ? (" (" + std::to_string(failures) + " runs failed)").c_str() : "");
-    std::printf("  goal < 5 ms: %s\n", median(times) < 5 ? "met" : "NOT MET");
-    std::printf("Peak memory (wait4 ru_maxrss, largest of the runs): %ld kB\n", maxRss);
+    for (int i = 0; i < runs; ++i)
+        for (Subject& s : subjects) {
+            Probe p = runOnce({s.path, nullptr});
+            if (p.titleMs < 0 || !WIFEXITED(p.status) || WEXITSTATUS(p.status) != 0) ++s.failures;
+            if (p.titleMs >= 0) s.times.push_back(p.titleMs);
+            s.maxRssKb = std::max(s.maxRssKb, p.maxRssKb);
+        }
 
-    // The same run once more under GNU time -v, which reports the program's
-    // own peak (time's rusage is that of its child).
-    long gnuRss = -1;
-    if (access(GnuTime, X_OK) == 0) {
-        char report[] = "/tmp/startup-probe-time-XXXXXX";
-        int fd = mkstemp(report);
-        if (fd >= 0) close(fd);
-        runOnce({GnuTime, "-v", "-o", report, program, nullptr});
-        std::ifstream in(report);
-        for (std::string line; std::getline(in, line);)
-            if (line.find("Maximum resident set size") != std::string::npos) {
-                std::printf("Peak memory (%s -v):%s kB\n", GnuTime, line.substr(line.find(':') + 1).c_str());
-                gnuRss = std::atol(line.substr(line.find(':') + 1).c_str());
-            }
-        std::remove(report);
-    } else {
-        std::printf("Peak memory: %s is not installed; the wait4 figure above stands in for it\n", GnuTime);
+    std::printf("Start to title screen, %d runs each in turns; peak memory from GNU time -v (the program's own)\n"
+                "and from wait4 (that also counts this probe's pages before exec)\n\n", runs);
+    std::printf("%-44s | %9s %9s %9s | %8s | %9s %9s\n", "program", "median ms", "min ms", "max ms", "x first",
+                "peak kB", "wait4 kB");
+    std::printf("%.*s\n", 110, std::string(110, '-').c_str());
+    double first = 0;
+    bool allRan = true;
+    std::vector<long> peaks;
+    for (Subject& s : subjects) {
+        if (s.times.empty()) {
+            std::printf("%-44s | the title prompt never appeared\n", s.path);
+            allRan = false;
+            peaks.push_back(-1);
+            continue;
+        }
+        double m = median(s.times);
+        if (first == 0) first = m;
+        long peak = gnuTimePeakKb(s.path);
+        peaks.push_back(peak);
+        std::printf("%-44s | %9.3f %9.3f %9.3f | %8.2f | %9ld %9ld%s\n", s.path, m,
+                    *std::min_element(s.times.begin(), s.times.end()), *std::max_element(s.times.begin(), s.times.end()),
+                    m / first, peak, s.maxRssKb,
+                    s.failures ? (" (" + std::to_string(s.failures) + " runs failed)").c_str() : "");
+        allRan = allRan && s.failures == 0;
     }
-    long rss = gnuRss >= 0 ? gnuRss : maxRss;
-    std::printf("  goal < 4 MB (4096 kB): %ld kB %s\n", rss, rss < 4096 ? "met" : "NOT MET");
-    return failures ? 1 : 0;
+    // The goals, for the program under test (the second one given).
+    if (subjects.size() > 1 && !subjects[1].times.empty() && first > 0) {
+        double x = median(subjects[1].times) / first;
+        long peak = peaks[1] >= 0 ? peaks[1] : subjects[1].maxRssKb;
+        std::printf("\nGoals (%s):\n", subjects[1].path);
+        std::printf("  start-up <= 1.2 x the minimal program: x%.2f  %s\n", x, x <= 1.2 ? "met" : "NOT MET");
+        std::printf("  peak memory < 1.5 MB (1536 kB): %ld kB  %s\n", peak, peak < 1536 ? "met" : "NOT MET");
+    }
+    return allRan ? 0 : 1;
 }
