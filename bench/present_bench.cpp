@@ -15,6 +15,7 @@
 #include "literal_presenter.h"
 #include "ncurses_presenter.h"
 #include "scripts.h"
+#include "slow_line.h"
 #include "../tests/scratch_dir.h"
 
 namespace {
@@ -127,6 +128,25 @@ int main() {
     double longUs = oursMicros(arrowWalk(50000), 3);
     std::printf("\nFlatness (ours CPU per arrow key, best of runs): 500 keys %.2f us, 50000 keys %.2f us, ratio %.2f\n",
                 shortUs, longUs, ratio(longUs, shortUs));
+
+    // A slow line: 30 arrows at autorepeat speed (30 a second) on 2400 baud.
+    {
+        ScreenRecorder rec;
+        Script walk = arrowWalk(30);
+        play(walk, {&rec});
+        // From the first editor screen on: the last 31 boundaries.
+        std::vector<console::Screen> screens(rec.screens.end() - 31, rec.screens.end());
+        LineResult every = simulateLine(screens, 1000.0 / 30, 2400, false);
+        LineResult paced = simulateLine(screens, 1000.0 / 30, 2400, true);
+        int written = 0;
+        int reported = ptyQueueReport(4096, written);
+        std::printf("\nSlow line, simulated (30 arrows at 30 a second, 2400 baud; a pseudo-terminal cannot show it:\n"
+                    "TIOCOUTQ on one says %d with %d bytes written and unread):\n", reported, written);
+        std::printf("  every frame sent: last byte on the line %.0f ms after the last key (%d frames, %llu bytes)\n",
+                    every.settleMs, every.framesSent, (unsigned long long)every.bytes);
+        std::printf("  paced by the queue: %.0f ms after the last key (%d frames, %llu bytes)\n", paced.settleMs,
+                    paced.framesSent, (unsigned long long)paced.bytes);
+    }
 
     std::printf("\nEvery single-key update <= %d bytes (ours, max of any one key):\n", SingleKeyBudget);
     for (const Row& r : rows)

@@ -140,11 +140,32 @@ void TerminalBackend::showSizeNotice() {
     renderer_.invalidate();
 }
 
+// Bytes written but not yet sent down the line, as the kernel tells it (a
+// serial line does; a pseudo-terminal always says 0, so there every frame
+// goes out at once).
+int TerminalBackend::queuedOutput() const {
+    int queued = 0;
+    return ::ioctl(fd_, TIOCOUTQ, &queued) == 0 ? queued : 0;
+}
+
+// On a slow line a frame waits while earlier output is still queued: keys
+// that come meanwhile are handled first, and only the newest screen goes out
+// once the line is free, instead of every frame in turn.
 void TerminalBackend::present(const Screen& screen) {
     last_ = &screen;
+    owed_ = false;
     if (!active_ || tooSmall_) return;
+    if (queuedOutput() > 0) {
+        owed_ = true;
+        return;
+    }
     std::string bytes = renderer_.frame(screen);
     if (!bytes.empty()) send(bytes);
+}
+
+// The held-back frame, once no key is waiting and the queue has drained.
+void TerminalBackend::presentOwed() {
+    if (owed_ && keys_.empty() && last_ && queuedOutput() == 0) present(*last_);
 }
 
 void TerminalBackend::terminalLost() {
@@ -189,7 +210,7 @@ void TerminalBackend::readInput(int timeoutMs) {
         terminalLost();
     }
     std::vector<std::uint8_t> out;
-    if (n == 0) decoder_.timeout(out);
+    if (n == 0 && decoder_.pending()) decoder_.timeout(out);
     if (fds[1].revents & POLLIN) handleSignals();
     if (fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) {
         char buf[256];
@@ -206,7 +227,10 @@ std::uint8_t TerminalBackend::nextKeyCode() {
         // Given back by a stop request: the continue in the signal pipe
         // takes it again.  Otherwise an inactive terminal is a lost one.
         if (!active_ && !stopRequested()) terminalLost();
-        readInput(decoder_.pending() ? EscapeTimeoutMs : -1);
+        // An owed frame: look at the output queue every PacingMs (an
+        // escape sequence being read keeps its own, longer wait).
+        readInput(decoder_.pending() ? EscapeTimeoutMs : owed_ ? PacingMs : -1);
+        presentOwed();
     }
     std::uint8_t code = keys_.front();
     keys_.pop_front();

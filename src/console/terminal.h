@@ -45,6 +45,8 @@ private:
     void readInput(int timeoutMs);
     void checkSize();
     void showSizeNotice();
+    int queuedOutput() const;
+    void presentOwed();
     [[noreturn]] void terminalLost();
 
     int fd_ = -1;
@@ -60,7 +62,14 @@ private:
     // The model as last presented: the program-wide screen, which lives for
     // the whole run, so a repaint after a signal draws it as it stands.
     const Screen* last_ = nullptr;
+    // A frame held back because earlier output was still queued for the
+    // line; it goes out once the queue has drained, unless a key comes first
+    // (the next frame then covers both).
+    bool owed_ = false;
 };
+
+// How often the key wait looks at the output queue while a frame is owed.
+constexpr int PacingMs = 5;
 
 // Exit code when the terminal has gone away under the program.
 constexpr int TerminalLostExitCode = 129;
