@@ -6,8 +6,12 @@
 
 namespace console {
 
-namespace {
+namespace detail {
 Screen theScreen;
+}  // namespace detail
+
+namespace {
+using detail::theScreen;
 Backend* theBackend = nullptr;
 
 // Scroll the whole screen up one row; the new bottom row is blank.
@@ -23,8 +27,10 @@ void lineFeed(Screen& s) {
     else ++s.row;
 }
 
+}  // namespace
+
 // One byte of output at the output position.
-void putByte(std::uint8_t b) {
+void detail::putByte(std::uint8_t b) {
     Screen& s = theScreen;
     switch (b) {
     case 7:  // bell
@@ -47,7 +53,6 @@ void putByte(std::uint8_t b) {
         }
     }
 }
-}  // namespace
 
 Screen& model() { return theScreen; }
 void installBackend(Backend* b) { theBackend = b; }
@@ -63,21 +68,16 @@ void clearScreen() {
     theScreen.row = 1;
 }
 
-void gotoXY(int column, int row) {
-    if (column < 1 || column > Columns || row < 1 || row > Rows) return;
-    theScreen.column = column;
-    theScreen.row = row;
-}
-
-void setTextColor(int colour) {
-    theScreen.colour = static_cast<std::uint8_t>(colour & 15);
-}
+#ifdef PLANSZOWNIK_CONSOLE_CALLS
+// The benchmark's copy: the three inline operations as calls.
+void gotoXY(int column, int row) { detail::moveTo(column, row); }
+void setTextColor(int colour) { detail::colour(colour); }
+void writeText(char ch) { detail::write(ch); }
+#endif
 
 void writeText(std::string_view text) {
-    for (char c : text) putByte(static_cast<std::uint8_t>(c));
+    for (char c : text) detail::write(c);
 }
-
-void writeText(char ch) { putByte(static_cast<std::uint8_t>(ch)); }
 
 void writeText(long number) {
     char digits[24];
@@ -87,8 +87,8 @@ void writeText(long number) {
 
 void writeLine(std::string_view text) {
     writeText(text);
-    putByte(13);
-    putByte(10);
+    detail::putByte(13);
+    detail::putByte(10);
 }
 
 std::uint8_t readKey() {

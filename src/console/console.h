@@ -16,11 +16,53 @@ void installBackend(Backend* backend);   // nullptr detaches
 // cursor shown.
 void resetModel();
 
-void clearScreen();
+// ---- the operations a whole-maze redraw runs 1,482 times each --------------
+// Inline, so that a redraw costs a few instructions a cell: the common case
+// (a glyph short of the last column) is handled here, everything else by the
+// general path in console.cpp, with the same result.  The benchmark's
+// literal presenter sees every operation as a call through the linker, so
+// its copy of the program is built with PLANSZOWNIK_CONSOLE_CALLS, which
+// makes these three ordinary functions (console.cpp).
+namespace detail {
+extern Screen theScreen;
+void putByte(std::uint8_t b);   // one byte of output, every case
+
+inline void moveTo(int column, int row) {
+    if (column < 1 || column > Columns || row < 1 || row > Rows) return;
+    theScreen.column = column;
+    theScreen.row = row;
+}
+
+inline void colour(int colour) { theScreen.colour = static_cast<std::uint8_t>(colour & 15); }
+
+inline void write(char ch) {
+    const auto b = static_cast<std::uint8_t>(ch);
+    Screen& s = theScreen;
+    // Bytes above 13 are never control bytes; short of column 80 the
+    // position moves on without a wrap.  (Unsigned: the index needs no sign
+    // extension.)
+    const auto column = static_cast<unsigned>(s.column), row = static_cast<unsigned>(s.row);
+    if (b > 13 && column < Columns) {
+        s.cells[(row - 1) * Columns + (column - 1)] = Cell{b, s.colour};
+        s.column = static_cast<int>(column + 1);
+        return;
+    }
+    putByte(b);
+}
+}  // namespace detail
+
+#ifndef PLANSZOWNIK_CONSOLE_CALLS
+inline void gotoXY(int column, int row) { detail::moveTo(column, row); }
+inline void setTextColor(int colour) { detail::colour(colour); }
+inline void writeText(char ch) { detail::write(ch); }
+#else
 void gotoXY(int column, int row);
 void setTextColor(int colour);
-void writeText(std::string_view text);
 void writeText(char ch);
+#endif
+
+void clearScreen();
+void writeText(std::string_view text);
 void writeText(long number);
 inline void writeText(int number) { writeText(static_cast<long>(number)); }
 void writeLine(std::string_view text = {});

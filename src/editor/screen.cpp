@@ -38,15 +38,26 @@ constexpr int LegendRow = 25;
 // colour 0 for no colour set (the blank of Empty takes the colour in force).
 struct Glyph {
     std::uint8_t ch;
-    int colour;
+    std::uint8_t colour;
 };
 constexpr Glyph Glyphs[] = {
     {' ', 0}, {0, Grey}, {' ', 0}, {'o', LightBlue}, {'.', Yellow}, {'M', LightRed},
 };
-Glyph glyphOf(std::uint8_t kind) {
-    Glyph g = maze::isCellKind(kind) ? Glyphs[kind] : Glyphs[maze::Empty];
-    if (g.ch == 0) g.ch = wallGlyph;
-    return g;
+
+// The glyph of every byte a cell may hold, codes that are no kind drawn as
+// Empty, so the whole-maze redraw looks each cell up without a test.
+struct GlyphTable {
+    Glyph of[256];
+};
+const GlyphTable& glyphTable() {
+    static GlyphTable table = [] {
+        GlyphTable t{};
+        for (int code = 0; code < 256; ++code)
+            t.of[code] = maze::isCellKind(static_cast<std::uint8_t>(code)) ? Glyphs[code] : Glyphs[maze::Empty];
+        return t;
+    }();
+    table.of[maze::Wall].ch = wallGlyph;
+    return table;
 }
 
 void writeRuns(const Run* runs, std::size_t count) {
@@ -80,15 +91,29 @@ void drawEditorScreen() {
     writeRuns(KeyHelp, std::size(KeyHelp));
 }
 
-void drawMaze() {
-    setTextColor(Grey);
+namespace {
+// Every cell of the grid, column by column (the order the grid is stored
+// in).  Printable: every glyph is a byte above 13, so no cell's write is a
+// control byte (the compiler may then drop that case from the loop).
+template <bool Printable>
+void drawCells(const GlyphTable& table) {
+    const std::uint8_t* cell = maze::MazeGrid.cells.data();
     for (int c = maze::FirstColumn; c <= maze::LastColumn; ++c)
-        for (int r = maze::FirstRow; r <= maze::LastRow; ++r) {
+        for (int r = maze::FirstRow; r <= maze::LastRow; ++r, ++cell) {
             gotoXY(c, r);
-            Glyph g = glyphOf(maze::MazeGrid.at(c, r));
+            const Glyph g = table.of[*cell];
             if (g.colour) setTextColor(g.colour);
+            if (Printable && g.ch <= 13) __builtin_unreachable();
             writeText(static_cast<char>(g.ch));
         }
+}
+}  // namespace
+
+void drawMaze() {
+    setTextColor(Grey);
+    const GlyphTable& table = glyphTable();
+    if (wallGlyph > 13) drawCells<true>(table);
+    else drawCells<false>(table);
     maze::drawCursorMarker();
 }
 
