@@ -38,6 +38,10 @@ constexpr int ExactSegments = 10;   // up to this many segments: exact search
 constexpr int Inf = std::numeric_limits<int>::max() / 4;
 constexpr int SgrBytes = 5;         // ESC [ 3x m / ESC [ 9x m
 constexpr int HideBytes = 6, ShowBytes = 6, ShapeBytes = 5;
+// Taking a terminal of unknown state over to the one above: autowrap off,
+// attributes reset on black, cursor home, screen erased (ESC[?7l ESC[0;40m
+// ESC[H ESC[2J).
+constexpr int TakeOverBytes = 19;
 
 inline int digits(int n) { return n >= 10 ? 2 : 1; }
 inline bool blank(std::uint8_t ch) { return console::cp437ToUtf8(ch) == " "; }
@@ -366,8 +370,8 @@ struct Frame {
 };
 
 // Per frame: the fewest bytes on the cheapest path through all frames,
-// from a blank screen (cursor home, colour unknown, cursor shown) that the
-// presenters' own take-over sequences have produced.
+// from a terminal in an unknown state: the first frame pays the take-over,
+// after which the screen is blank, the cursor home, the colour unknown.
 inline std::vector<long long> floorOf(const std::vector<Frame>& frames) {
     std::array<console::Cell, Total> shown;
     shown.fill(console::Cell{' ', 7});
@@ -381,7 +385,7 @@ inline std::vector<long long> floorOf(const std::vector<Frame>& frames) {
     std::vector<long long> boundCost;   // per frame: cost when bounded, else -1
     for (const Frame& f : frames) {
         const console::Screen& want = f.screen;
-        long long fixed = f.bells;
+        long long fixed = f.bells + (history.empty() ? TakeOverBytes : 0);
         if (!want.cursorVisible && cursorShown != 0) { fixed += HideBytes; cursorShown = 0; }
         if (want.cursorVisible && cursorShown != 1) {
             fixed += ShowBytes + (shapeSent ? 0 : ShapeBytes);
