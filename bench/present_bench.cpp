@@ -169,6 +169,15 @@ int main() {
         allBelowCurses = allBelowCurses && ok;
     }
     std::printf("  ours <= ncurses on every editing script: %s\n", verdict(allBelowCurses));
+    // Against the floor: full repaints (the first screen, the code view)
+    // within 1.05, every other script within 1.1.
+    for (const Row& r : rows) {
+        if (r.floor.mean <= 0) continue;   // nothing to send
+        const bool repaint = r.name.rfind("first screen", 0) == 0 || r.name.rfind("code view", 0) == 0;
+        const double limit = repaint ? 1.05 : 1.1;
+        std::printf("  %s <= %.2f x floor: %.1f vs %.1f (x%.3f)  %s\n", r.name.c_str(), limit, r.ours.mean,
+                    r.floor.mean, ratio(r.ours.mean, r.floor.mean), verdict(r.ours.mean <= limit * r.floor.mean));
+    }
     const Row& arrows = find("arrows");
     const Row& same = find("unchanged");
     std::printf("  arrow <= 40 bytes/key: %.1f  %s\n", arrows.ours.mean, verdict(arrows.ours.mean <= 40));
