@@ -16,8 +16,10 @@
 // cursor and the colour as state); over the whole script it is exact too,
 // since every end state of a frame is carried into the next (Viterbi).
 // Larger frames get a lower bound: the assignment relaxation of the same
-// path problem (every segment is entered once and left once), and the frame
-// after one starts from the cheapest possible state.
+// path problem (every segment is entered once and left once; it may close
+// small cycles, such as two segments of a row drawn each from the other's
+// end, so on a whole-screen repaint it is a few per cent below any real
+// drawing), and the frame after one starts from the cheapest possible state.
 #pragma once
 #include <algorithm>
 #include <array>
@@ -63,15 +65,20 @@ inline int csi(int n) { return 3 + (n > 1 ? digits(n) : 0); }
 
 class Moves {
 public:
-    explicit Moves(const std::array<console::Cell, Total>& shown) : shown_(shown) {}
+    // `want`: the frame's screen.  Whatever a move writes on its way it must
+    // write as the frame wants it (anything else would have to be drawn
+    // again), so a re-send costs the wanted glyphs: over unchanged cells that
+    // is what they show; over a changed cell it is drawing it, which the
+    // search also does as a step of its own, at no less.
+    explicit Moves(const console::Screen& want) : want_(want) {}
 
-    // Re-sending shown cells [from, to) of `row` (1-based columns) in
-    // `colour`: -1 when an ink cell is in another colour.  Unknown colour
-    // (-1): allowed when all ink shares one colour (the bound stays a bound).
+    // Re-sending cells [from, to) of `row` (1-based columns) in `colour`: -1
+    // when an ink cell is in another colour.  Unknown colour (-1): allowed
+    // when all ink shares one colour (the bound stays a bound).
     int resend(int row, int from, int to, int colour) const {
         int cost = 0, inkColour = colour;
         for (int c = from; c < to; ++c) {
-            const console::Cell& s = shown_[(row - 1) * Columns + c - 1];
+            const console::Cell& s = want_.at(c, row);
             if (blank(s.ch)) { ++cost; continue; }
             if (inkColour < 0) inkColour = s.colour & 15;
             if ((s.colour & 15) != inkColour) return -1;
@@ -105,7 +112,7 @@ public:
     }
 
 private:
-    const std::array<console::Cell, Total>& shown_;
+    const console::Screen& want_;
 };
 
 // ---- segments --------------------------------------------------------------
@@ -113,14 +120,13 @@ private:
 struct Option {
     int cost;        // glyph and erase bytes
     int endColumn;   // cursor after it (0: unknown)
-    std::uint32_t covers = 0;   // later segments its erase also clears
+    int reach = -1;   // its erase also clears the later segments up to this one
 };
 
 struct Segment {
     int row, start, end;   // columns [start, end)
     int colour = -1;       // of its ink; -1: only blanks
     std::vector<Option> options;
-    bool clearable = false;   // an earlier segment's EL or ED may clear it
 };
 
 inline std::vector<Segment> segmentsOf(const std::array<console::Cell, Total>& shown, const console::Screen& want) {
@@ -143,7 +149,7 @@ inline std::vector<Segment> segmentsOf(const std::array<console::Cell, Total>& s
         }
     // Options: the cells up to the last ink as glyphs, the blank tail as
     // spaces, ECH, EL (the rest of the row blank) or ED (the rest of the
-    // screen blank); EL and ED also clear the later segments they reach.
+    // screen blank); ECH, EL and ED also clear the later segments they reach.
     int lastInkOfScreen = -1;
     for (int i = Total - 1; i >= 0; --i)
         if (!blank(want.cells[i].ch)) { lastInkOfScreen = i; break; }
@@ -158,27 +164,29 @@ inline std::vector<Segment> segmentsOf(const std::array<console::Cell, Total>& s
         s.options.push_back({glyphs + tail, after});
         if (tail == 0) continue;
         s.options.push_back({glyphs + csi(tail), ink});
+        // One ECH may also run on over later segments of the row that are
+        // blanks only, when every cell up to them is to be blank too.
+        int c = s.end;
+        for (std::size_t j = k + 1; j < segs.size() && segs[j].row == s.row; ++j) {
+            while (c < segs[j].start && blank(want.at(c, s.row).ch)) ++c;
+            if (c < segs[j].start) break;
+            bool allBlank = true;
+            for (int x = segs[j].start; x < segs[j].end; ++x) allBlank = allBlank && blank(want.at(x, s.row).ch);
+            if (!allBlank) break;
+            c = segs[j].end;
+            s.options.push_back({glyphs + csi(c - ink), ink, static_cast<int>(j)});
+        }
         int rowInk = 0;
-        for (int c = Columns; c >= 1; --c)
-            if (!blank(want.at(c, s.row).ch)) { rowInk = c; break; }
-        // Covers masks only matter to the exact search (32 segments at most).
-        auto bit = [](std::size_t j) { return j < 32 ? 1u << j : 0u; };
+        for (int x = Columns; x >= 1; --x)
+            if (!blank(want.at(x, s.row).ch)) { rowInk = x; break; }
+        // EL: the rest of the row is to be blank; ED: the rest of the screen.
         if (ink > rowInk) {
-            std::uint32_t covers = 0;
-            for (std::size_t j = k + 1; j < segs.size() && segs[j].row == s.row; ++j) {
-                covers |= bit(j);
-                segs[j].clearable = true;
-            }
-            s.options.push_back({glyphs + 3, ink, covers});
+            std::size_t j = k;
+            while (j + 1 < segs.size() && segs[j + 1].row == s.row) ++j;
+            s.options.push_back({glyphs + 3, ink, static_cast<int>(j)});
         }
-        if ((s.row - 1) * Columns + ink - 1 > lastInkOfScreen) {
-            std::uint32_t covers = 0;
-            for (std::size_t j = k + 1; j < segs.size(); ++j) {
-                covers |= bit(j);
-                segs[j].clearable = true;
-            }
-            s.options.push_back({glyphs + 3, ink, covers});
-        }
+        if ((s.row - 1) * Columns + ink - 1 > lastInkOfScreen)
+            s.options.push_back({glyphs + 3, ink, static_cast<int>(segs.size()) - 1});
     }
     return segs;
 }
@@ -253,7 +261,9 @@ inline std::vector<Start> exactFrame(const std::vector<Segment>& segs, const Mov
                     if (!first && s.colour >= 0 && s.colour != here.colour) step += SgrBytes;
                     const int nc = s.colour >= 0 ? colourIndex(s.colour) : c;
                     for (std::size_t o = 0; o < s.options.size(); ++o) {
-                        std::uint32_t next = (mask | (1u << k) | s.options[o].covers) & full;
+                        std::uint32_t covers = 0;   // what its erase clears besides
+                        for (int j = k + 1; j <= s.options[o].reach && j < 32; ++j) covers |= 1u << j;
+                        std::uint32_t next = (mask | (1u << k) | covers) & full;
                         Entry& e = at(next, S + firstOption[k] + static_cast<int>(o), nc);
                         long long total = cur.cost + step + s.options[o].cost;
                         if (total < e.cost) e = {total, cur.origin};
@@ -290,6 +300,25 @@ inline long long boundFrame(const std::vector<Segment>& segs, const Moves& moves
         minCost[k] = Inf;
         for (const Option& o : segs[k].options) minCost[k] = std::min(minCost[k], o.cost);
     }
+    // A segment that another one's erase may clear need not be entered: it
+    // may be skipped (matched to itself) at what clearing it adds to that
+    // erase.  A segment's erases reach over prefixes of the segments after
+    // it, so what the erase costs grows along them; each segment is charged
+    // the least step any erase takes to reach it, and the steps of one erase
+    // add up to no more than it costs.
+    std::vector<long long> skip(n, Inf);
+    for (int k = 0; k < n; ++k) {
+        int reach = -1;
+        for (const Option& o : segs[k].options) reach = std::max(reach, o.reach);
+        long long before = minCost[k];
+        for (int j = k + 1; j <= reach; ++j) {
+            long long best = Inf;   // the cheapest erase of k that reaches j
+            for (const Option& o : segs[k].options)
+                if (o.reach >= j) best = std::min<long long>(best, o.cost);
+            skip[j] = std::min(skip[j], best - before);
+            before = best;
+        }
+    }
     // Rows: the start, then each segment's end; columns: each segment's
     // beginning, then the end of the frame.
     const int N = n + 1;
@@ -306,7 +335,7 @@ inline long long boundFrame(const std::vector<Segment>& segs, const Moves& moves
         const Segment& s = segs[i];
         for (int j = 0; j <= n; ++j) {
             if (j == i) {
-                if (s.clearable) edge(i + 1, j) = 0;   // entering it is optional
+                edge(i + 1, j) = skip[i];
                 continue;
             }
             long long best = Inf;
@@ -392,8 +421,8 @@ inline std::vector<long long> floorOf(const std::vector<Frame>& frames) {
             shapeSent = true;
             cursorShown = 1;
         }
-        Moves moves(shown);
         std::vector<Segment> segs = segmentsOf(shown, want);
+        Moves moves(want);
         Goal goal{want.cursorVisible, std::clamp(want.column, 1, Columns), std::clamp(want.row, 1, Rows)};
         std::vector<Start> tagged = starts;
         for (std::size_t i = 0; i < tagged.size(); ++i) {
