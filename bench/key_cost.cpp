@@ -12,7 +12,7 @@
 
 #include "app/startup.h"
 #include "console/render.h"
-#include "console/scripted.h"
+#include "scripted_backend.h"
 #include "ncurses_presenter.h"
 #include "scripts.h"
 
