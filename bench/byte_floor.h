@@ -15,14 +15,15 @@
 // exact over every order of the segments (a search over subsets, with the
 // cursor and the colour as state); over the whole script it is exact too,
 // since every end state of a frame is carried into the next (Viterbi).
-// Larger frames get a lower bound: the assignment relaxation of the same
-// path problem (every segment is entered once and left once; it may close
-// small cycles, such as two segments of a row drawn each from the other's
-// end, so on a whole-screen repaint it is a few per cent below any real
-// drawing), and the frame after one starts from the cheapest possible state.
+// Larger frames get a lower bound: the better of the assignment relaxation
+// of the same path problem (every segment is entered once and left once; it
+// may close small cycles, such as two segments of a row drawn each from the
+// other's end) and a Lagrangian arborescence bound (no cycles); the frame
+// after one starts from the cheapest possible state.
 #pragma once
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string_view>
@@ -37,6 +38,7 @@ using console::Columns;
 using console::Rows;
 constexpr int Total = Columns * Rows;
 constexpr int ExactSegments = 10;   // up to this many segments: exact search
+constexpr int ArborescenceSegments = 120;   // up to this many: the second bound too
 constexpr int Inf = std::numeric_limits<int>::max() / 4;
 constexpr int SgrBytes = 5;         // ESC [ 3x m / ESC [ 9x m
 constexpr int HideBytes = 6, ShowBytes = 6, ShapeBytes = 5;
@@ -289,8 +291,88 @@ inline std::vector<Start> exactFrame(const std::vector<Segment>& segs, const Mov
     return ends;
 }
 
-// Lower bound of one frame from the cheapest start (the assignment
-// relaxation, solved by the Hungarian method).
+// Minimum arborescence (Chu-Liu/Edmonds): of the edges given, one into every
+// node but the root, no cycle, least total weight.  Returns the indexes of
+// the edges taken, or an empty list when some node cannot be reached.
+struct Arc {
+    int from, to;
+    double weight;
+};
+inline std::vector<int> arborescence(int nodes, int root, const std::vector<Arc>& arcs) {
+    const double none = std::numeric_limits<double>::infinity();
+    auto at = [](int i) { return static_cast<std::size_t>(i); };
+    std::vector<double> in(at(nodes), none);
+    std::vector<int> best(at(nodes), -1);
+    for (std::size_t a = 0; a < arcs.size(); ++a) {
+        const Arc& e = arcs[a];
+        if (e.from != e.to && e.to != root && e.weight < in[at(e.to)]) {
+            in[at(e.to)] = e.weight;
+            best[at(e.to)] = static_cast<int>(a);
+        }
+    }
+    for (int v = 0; v < nodes; ++v)
+        if (v != root && best[at(v)] < 0) return {};
+    // Cycles among the cheapest edges in.
+    std::vector<int> cycle(at(nodes), -1), seen(at(nodes), -1);
+    int cycles = 0;
+    for (int v = 0; v < nodes; ++v) {
+        int u = v;
+        while (u != root && seen[at(u)] != v && cycle[at(u)] < 0) {
+            seen[at(u)] = v;
+            u = arcs[at(best[at(u)])].from;
+        }
+        if (u != root && cycle[at(u)] < 0 && seen[at(u)] == v) {
+            for (int x = u;;) {
+                cycle[at(x)] = cycles;
+                x = arcs[at(best[at(x)])].from;
+                if (x == u) break;
+            }
+            ++cycles;
+        }
+    }
+    std::vector<int> taken;
+    if (cycles == 0) {
+        for (int v = 0; v < nodes; ++v)
+            if (v != root) taken.push_back(best[at(v)]);
+        return taken;
+    }
+    // Each cycle becomes one node; an edge into a cycle costs what it saves
+    // over the cycle's own edge into the same node.
+    std::vector<int> group(at(nodes));
+    int groups = cycles;
+    for (int v = 0; v < nodes; ++v) group[at(v)] = cycle[at(v)] >= 0 ? cycle[at(v)] : groups++;
+    std::vector<Arc> contracted;
+    std::vector<int> original;
+    for (std::size_t a = 0; a < arcs.size(); ++a) {
+        const Arc& e = arcs[a];
+        const int gu = group[at(e.from)], gv = group[at(e.to)];
+        if (gu == gv || e.to == root) continue;
+        double w = e.weight;
+        if (cycle[at(e.to)] >= 0) w -= in[at(e.to)];
+        contracted.push_back({gu, gv, w});
+        original.push_back(static_cast<int>(a));
+    }
+    std::vector<int> inner = arborescence(groups, group[at(root)], contracted);
+    if (inner.empty()) return {};
+    // Expand: the edges taken, and each cycle's own edges but the one into
+    // the node its entering edge reaches.
+    std::vector<bool> entered(at(nodes), false);
+    for (int k : inner) {
+        const int a = original[at(k)];
+        taken.push_back(a);
+        entered[at(arcs[at(a)].to)] = true;
+    }
+    for (int v = 0; v < nodes; ++v)
+        if (cycle[at(v)] >= 0 && !entered[at(v)]) taken.push_back(best[at(v)]);
+    return taken;
+}
+
+// Lower bound of one frame from the cheapest start: the better of two
+// relaxations of the same path problem.  The assignment (solved by the
+// Hungarian method): every segment entered once and left once, small cycles
+// allowed.  The arborescence from the start with Lagrangian prices on
+// leaving (Held-Karp style, found by subgradient steps): no cycles, and a
+// segment left more than once pays for it.
 inline long long boundFrame(const std::vector<Segment>& segs, const Moves& moves, const State& start, bool freeStart,
                             const Goal& goal) {
     const int n = static_cast<int>(segs.size());
@@ -386,7 +468,65 @@ inline long long boundFrame(const std::vector<Segment>& segs, const Moves& moves
     }
     long long total = 0;
     for (int j = 1; j <= N; ++j) total += edge(match[j] - 1, j - 1);
-    return total;
+
+    // The arborescence: node 0 the start, 1 + i segment i, N the end of the
+    // frame.  A segment an erase may clear hangs from the start at what
+    // clearing it adds (it need not be on the path at all).  Every path
+    // leaves the start and each segment that must be drawn exactly once, so
+    // a price on leaving them, charged on their edges out (not on the skips)
+    // and given back, changes no path's cost: every price keeps a bound.
+    // (Up to ArborescenceSegments: each round costs segments cubed.)
+    if (n > ArborescenceSegments) return total;
+    auto at = [](int i) { return static_cast<std::size_t>(i); };
+    const int nodes = N + 1;
+    std::vector<Arc> arcs;
+    for (int i = 0; i <= n; ++i)
+        for (int j = 0; j <= n; ++j) {
+            if (j == i - 1) continue;   // a segment back to itself
+            const long long c = edge(i, j);
+            if (c < Inf) arcs.push_back({i, j + 1, static_cast<double>(c)});
+        }
+    const std::size_t pathArcs = arcs.size();   // the rest are skips: no price on them
+    for (int j = 0; j < n; ++j)
+        if (skip[at(j)] < Inf) arcs.push_back({0, j + 1, static_cast<double>(skip[at(j)])});
+    std::vector<bool> priced(at(nodes), false);
+    priced[0] = true;
+    for (int i = 0; i < n; ++i) priced[at(i + 1)] = skip[at(i)] >= Inf;
+    std::vector<double> price(at(nodes), 0.0);
+    std::vector<Arc> charged = arcs;
+    double bestBound = 0, stepScale = 0.5;
+    int sinceBetter = 0;
+    for (int round = 0; round < 60; ++round) {
+        for (std::size_t a = 0; a < pathArcs; ++a) charged[a].weight = arcs[a].weight + price[at(arcs[a].from)];
+        std::vector<int> tree = arborescence(nodes, 0, charged);
+        if (tree.empty()) break;
+        double bound = 0;
+        std::vector<int> out(at(nodes), 0);
+        for (int a : tree) {
+            bound += charged[at(a)].weight;
+            if (at(a) < pathArcs) ++out[at(arcs[at(a)].from)];
+        }
+        double norm = 0;
+        for (int v = 0; v < nodes; ++v)
+            if (priced[at(v)]) {
+                bound -= price[at(v)];
+                const double g = out[at(v)] - 1;
+                norm += g * g;
+            }
+        if (bound > bestBound + 1e-9) {
+            bestBound = bound;
+            sinceBetter = 0;
+        } else if (++sinceBetter >= 8) {
+            stepScale /= 2;
+            sinceBetter = 0;
+        }
+        if (norm == 0) break;   // the tree is a path: the bound is exact
+        const double step = stepScale * std::max(1.0, 0.02 * bound) / norm;
+        for (int v = 0; v < nodes; ++v)
+            if (priced[at(v)]) price[at(v)] += step * (out[at(v)] - 1);
+    }
+    // Bytes are whole: a bound of 963.2 means at least 964.
+    return std::max(total, static_cast<long long>(std::ceil(bestBound - 1e-6)));
 }
 
 // ---- a whole script --------------------------------------------------------

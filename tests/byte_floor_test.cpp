@@ -6,6 +6,9 @@
 #include <random>
 
 #include "../bench/byte_floor.h"
+#include "../bench/capture.h"
+#include "../bench/floor_recorder.h"
+#include "../bench/scripts.h"
 #include "console/render.h"
 
 namespace {
@@ -64,18 +67,20 @@ TEST(ByteFloor, SearchesTheOrderOfSegments) {
     EXPECT_EQ(floorOf({{a, 0}, {b, 0}})[1], 10);
 }
 
-// Random screens and random small edits, with now and then a large one: the
+// Random screens and random small edits, with now and then larger ones: the
 // renderer's bytes over the run are never below the floor, and every frame
 // costs at least the glyph bytes of its changed ink cells.
 TEST(ByteFloor, NeverAboveTheRendererNorBelowTheGlyphs) {
     std::mt19937 rng(1234);
     const std::uint8_t glyphs[] = {' ', 'K', 'o', '.', 219, '1', '2'};
     const std::uint8_t colours[] = {7, 9, 12, 14};
-    for (int run = 0; run < 12; ++run) {
+    for (int run = 0; run < 8; ++run) {
         std::vector<Frame> frames;
         Screen s = hiddenCursor();
         for (int f = 0; f < 25; ++f) {
-            const int edits = f % 9 == 8 ? 300 : 1 + static_cast<int>(rng() % 5);
+            // Mostly a few cells; now and then some dozens (the second bound)
+            // or hundreds (the assignment alone).
+            const int edits = f % 9 == 8 ? 300 : f % 9 == 4 ? 40 : 1 + static_cast<int>(rng() % 5);
             for (int e = 0; e < edits; ++e) {
                 int c = 1 + static_cast<int>(rng() % console::Columns), r = 1 + static_cast<int>(rng() % console::Rows);
                 s.at(c, r) = Cell{glyphs[rng() % std::size(glyphs)], colours[rng() % std::size(colours)]};
@@ -103,6 +108,23 @@ TEST(ByteFloor, NeverAboveTheRendererNorBelowTheGlyphs) {
             }
             EXPECT_GE(floor[f], glyphBytes) << "run " << run << " frame " << f;
         }
+    }
+}
+
+// The program's own screens, where the bound for large frames works
+// hardest (the editor drawn over the menu: erases that clear several
+// segments at once; the code view and its closing): the renderer's bytes
+// are never below the floor.
+TEST(ByteFloor, NeverAboveTheRendererOnTheProgramsScreens) {
+    for (const bench::Script& script : {bench::firstScreen(true), bench::firstScreen(false), bench::codeViews(3),
+                                        bench::arrowWalk(60), bench::placements(maze::Wall, 30)}) {
+        SCOPED_TRACE(script.name);
+        bench::OursPresenter ours;
+        bench::FloorRecorder floor;
+        bench::RunResult run = bench::play(script, {&ours, &floor});
+        long long oursTotal = 0;
+        for (const bench::KeyUpdate& k : run.keys) oursTotal += static_cast<long long>(k.bytes[0]);
+        EXPECT_LE(sum(floor.lastKeys(run.keys.size())), oursTotal);
     }
 }
 
