@@ -155,9 +155,66 @@ std::string Renderer::end(const Screen& screen) {
 
 // ---- cells ---------------------------------------------------------------
 
-void Renderer::drawCells(std::string& out, const Screen& screen) {
-    constexpr int Total = Columns * Rows;
+// What the spans of one frame share: the model, and where its ink ends.
+struct Renderer::Frame {
+    const Screen& screen;
+    int lastInk = -2;   // last non-blank model cell of the screen; -2 not yet known
+    int lastInkOfScreen() {
+        if (lastInk == -2) {
+            lastInk = -1;
+            for (int k = Columns * Rows - 1; k >= 0; --k)
+                if (!blankGlyph(screen.cells[k].ch)) { lastInk = k; break; }
+        }
+        return lastInk;
+    }
+};
+
+// The spans of the cells that look different, row by row.  Cells blank both
+// on the terminal and in the model only take the model's colour.
+void Renderer::collectSpans(const Screen& screen) {
+    spans_.clear();
     const Cell* want = screen.cells.data();
+    Cell* have = shown_.data();
+    for (int row = 1; row <= Rows; ++row) {
+        const int base = (row - 1) * Columns;
+        if (std::memcmp(want + base, have + base, sizeof(Cell) * Columns) == 0) continue;
+        int pen = -1;   // colour and video of the open span's ink; -1 none yet
+        bool open = false;
+        for (int col = 1; col <= Columns; ++col) {
+            const int i = base + col - 1;
+            const Cell& w = want[i];
+            if (w == have[i] || (blankGlyph(w.ch) && blankGlyph(have[i].ch))) {
+                have[i] = w;
+                open = false;
+                continue;
+            }
+            const int ink = blankGlyph(w.ch) ? -1 : (w.colour & 15) | (reversed(w.ch) ? 16 : 0);
+            if (open && ink >= 0 && pen >= 0 && ink != pen) open = false;
+            if (!open) {
+                spans_.push_back({row, col, col});
+                pen = -1;
+                open = true;
+            }
+            if (ink >= 0) pen = ink;
+            spans_.back().to = col + 1;
+        }
+    }
+}
+
+void Renderer::drawCells(std::string& out, const Screen& screen) {
+    collectSpans(screen);
+    if (spans_.empty()) return;
+    if (out.capacity() < 512) out.reserve(512);
+    Frame frame{screen};
+    orderSpans(frame, screen);
+    for (const Span& span : spans_) drawSpan(out, frame, span);
+}
+
+// The cells of one span that still differ, blanks erased where that takes
+// fewer bytes than spaces.
+void Renderer::drawSpan(std::string& out, Frame& frame, const Span& span) {
+    constexpr int Total = Columns * Rows;
+    const Cell* want = frame.screen.cells.data();
     Cell* have = shown_.data();
     // Counts non-blank shown cells in [from, to), stopping at 3.
     auto inkShown = [&](int from, int to) {
@@ -165,64 +222,186 @@ void Renderer::drawCells(std::string& out, const Screen& screen) {
         for (int i = from; i < to && n < 3; ++i) n += !blankGlyph(have[i].ch);
         return n;
     };
-    int lastInk = -2;   // last non-blank model cell of the screen; -2 not yet known
-    for (int row = 1; row <= Rows; ++row) {
-        const int base = (row - 1) * Columns;
-        if (std::memcmp(want + base, have + base, sizeof(Cell) * Columns) == 0) continue;
-        if (out.capacity() < 512) out.reserve(512);
-        int rowInk = -1;   // last non-blank model column of this row; -1 not yet known
-        for (int col = 1; col <= Columns; ++col) {
-            const int i = base + col - 1;
-            const Cell& w = want[i];
-            if (w == have[i]) continue;
-            const bool blank = blankGlyph(w.ch);
-            if (blank && blankGlyph(have[i].ch)) {   // both only black background
-                have[i] = w;
+    const int row = span.row;
+    const int base = (row - 1) * Columns;
+    int rowInk = -1;   // last non-blank model column of this row; -1 not yet known
+    for (int col = span.from; col < span.to; ++col) {
+        const int i = base + col - 1;
+        const Cell& w = want[i];
+        if (w == have[i]) continue;
+        const bool blank = blankGlyph(w.ch);
+        if (blank && blankGlyph(have[i].ch)) {   // both only black background
+            have[i] = w;
+            continue;
+        }
+        if (blank) {
+            // Everything from here on is blank: one erase instead of
+            // several spaces, when there are enough cells to clear.
+            if (i > frame.lastInkOfScreen() && inkShown(i, Total) >= 3) {
+                moveTo(out, col, row);
+                plainVideo(out);
+                out += EraseBelow;
+                std::copy(want + i, want + Total, have + i);
+                return;
+            }
+            if (rowInk < 0) {
+                rowInk = 0;
+                for (int k = Columns; k >= 1; --k)
+                    if (!blankGlyph(want[base + k - 1].ch)) { rowInk = k; break; }
+            }
+            if (col > rowInk && inkShown(i, base + Columns) >= 3) {
+                moveTo(out, col, row);
+                plainVideo(out);
+                out += EraseLine;
+                std::copy(want + i, want + base + Columns, have + i);
+                return;
+            }
+            // A run of blanks inside the row (the code view closing, a
+            // line erased): one erase-characters for the whole run.
+            int run = 1, inked = 1;
+            while (col + run <= Columns && blankGlyph(want[i + run].ch)) inked += !blankGlyph(have[i + run++].ch);
+            if (inked >= MinEraseRun) {
+                moveTo(out, col, row);
+                plainVideo(out);
+                appendCsi(out, run, 'X');
+                std::copy(want + i, want + i + run, have + i);
+                col += run - 1;
                 continue;
             }
-            if (blank) {
-                // Everything from here on is blank: one erase instead of
-                // several spaces, when there are enough cells to clear.
-                if (lastInk == -2) {
-                    lastInk = -1;
-                    for (int k = Total - 1; k >= 0; --k)
-                        if (!blankGlyph(want[k].ch)) { lastInk = k; break; }
+        }
+        draw(out, w, col, row);
+    }
+}
+
+// ---- drawing order -----------------------------------------------------------
+
+namespace {
+// Up to ExactSpans spans every order is tried; up to ManySpans also nearest
+// first (each time the span that costs least from where the last one left
+// the cursor and colour); beyond that the spans go row by row.
+constexpr int ExactSpans = 4;
+constexpr int ManySpans = 12;
+}  // namespace
+
+// The order is found by drawing for real into a scratch string and taking
+// back what a span changed: the cursor, colour and video, and the cells of
+// its row (a span's erases reach no further; a frame whose last span could
+// erase to the end of the screen keeps the order row by row).  So every
+// order is measured by the very code that then draws it.
+void Renderer::orderSpans(Frame& frame, const Screen& screen) {
+    const int n = static_cast<int>(spans_.size());
+    if (n < 2 || n > ManySpans) return;
+    const Span& last = spans_.back();
+    if ((last.row - 1) * Columns + last.to - 1 > frame.lastInkOfScreen()) return;
+
+    // What a span's drawing changes, to be put back.
+    struct Saved {
+        int column, row, colour;
+        bool bold, reverse;
+        Cell cells[Columns];
+    };
+    auto save = [&](Saved& s, int spanRow) {
+        s.column = cursorColumn_;
+        s.row = cursorRow_;
+        s.colour = colour_;
+        s.bold = bold_;
+        s.reverse = reverse_;
+        const Cell* cells = shown_.data() + (spanRow - 1) * Columns;
+        std::copy(cells, cells + Columns, s.cells);
+    };
+    auto restore = [&](const Saved& s, int spanRow) {
+        cursorColumn_ = s.column;
+        cursorRow_ = s.row;
+        colour_ = s.colour;
+        bold_ = s.bold;
+        reverse_ = s.reverse;
+        std::copy(s.cells, s.cells + Columns, shown_.data() + (spanRow - 1) * Columns);
+    };
+    // Bytes of span k, drawn (until restored).
+    auto step = [&](int k) {
+        scratch_.clear();
+        drawSpan(scratch_, frame, spans_[k]);
+        return static_cast<int>(scratch_.size());
+    };
+    // Bytes of the cursor's last move, when it is shown.
+    auto finish = [&]() {
+        if (!screen.cursorVisible) return 0;
+        const int column = cursorColumn_, row = cursorRow_;
+        scratch_.clear();
+        moveTo(scratch_, std::clamp(screen.column, 1, Columns), std::clamp(screen.row, 1, Rows));
+        cursorColumn_ = column;
+        cursorRow_ = row;
+        return static_cast<int>(scratch_.size());
+    };
+
+    int order[ManySpans], best[ManySpans];
+    Saved saved[ManySpans];
+    // Row by row, as collected: the order to beat.
+    int bestCost = 0;
+    for (int d = 0; d < n; ++d) {
+        order[d] = best[d] = d;
+        save(saved[d], spans_[d].row);
+        bestCost += step(d);
+    }
+    bestCost += finish();
+    for (int d = n; d-- > 0;) restore(saved[d], spans_[d].row);
+
+    bool used[ManySpans] = {};
+    if (n <= ExactSpans) {
+        // Every order, depth first, cut off where it cannot beat the best.
+        auto search = [&](auto&& self, int depth, int cost) -> void {
+            if (cost >= bestCost) return;
+            if (depth == n) {
+                cost += finish();
+                if (cost < bestCost) {
+                    bestCost = cost;
+                    std::copy(order, order + n, best);
                 }
-                if (i > lastInk && inkShown(i, Total) >= 3) {
-                    moveTo(out, col, row);
-                    plainVideo(out);
-                    out += EraseBelow;
-                    std::copy(want + i, want + Total, have + i);
-                    return;
-                }
-                if (rowInk < 0) {
-                    rowInk = 0;
-                    for (int k = Columns; k >= 1; --k)
-                        if (!blankGlyph(want[base + k - 1].ch)) { rowInk = k; break; }
-                }
-                if (col > rowInk && inkShown(i, base + Columns) >= 3) {
-                    moveTo(out, col, row);
-                    plainVideo(out);
-                    out += EraseLine;
-                    std::copy(want + i, want + base + Columns, have + i);
-                    break;
-                }
-                // A run of blanks inside the row (the code view closing, a
-                // line erased): one erase-characters for the whole run.
-                int run = 1, inked = 1;
-                while (col + run <= Columns && blankGlyph(want[i + run].ch)) inked += !blankGlyph(have[i + run++].ch);
-                if (inked >= MinEraseRun) {
-                    moveTo(out, col, row);
-                    plainVideo(out);
-                    appendCsi(out, run, 'X');
-                    std::copy(want + i, want + i + run, have + i);
-                    col += run - 1;
-                    continue;
+                return;
+            }
+            for (int k = 0; k < n; ++k) {
+                if (used[k]) continue;
+                used[k] = true;
+                order[depth] = k;
+                save(saved[depth], spans_[k].row);
+                const int c = step(k);
+                self(self, depth + 1, cost + c);
+                restore(saved[depth], spans_[k].row);
+                used[k] = false;
+            }
+        };
+        search(search, 0, 0);
+    } else {
+        // Nearest first.
+        int cost = 0;
+        for (int d = 0; d < n; ++d) {
+            int pick = -1, pickCost = 0;
+            for (int k = 0; k < n; ++k) {
+                if (used[k]) continue;
+                Saved trial;
+                save(trial, spans_[k].row);
+                const int c = step(k);
+                restore(trial, spans_[k].row);
+                if (pick < 0 || c < pickCost) {
+                    pick = k;
+                    pickCost = c;
                 }
             }
-            draw(out, w, col, row);
+            used[pick] = true;
+            order[d] = pick;
+            save(saved[d], spans_[pick].row);
+            cost += step(pick);
+        }
+        cost += finish();
+        for (int d = n; d-- > 0;) restore(saved[d], spans_[order[d]].row);
+        if (cost < bestCost) {
+            bestCost = cost;
+            std::copy(order, order + n, best);
         }
     }
+    Span sorted[ManySpans];
+    for (int k = 0; k < n; ++k) sorted[k] = spans_[best[k]];
+    std::copy(sorted, sorted + n, spans_.begin());
 }
 
 void Renderer::draw(std::string& out, const Cell& cell, int column, int row) {

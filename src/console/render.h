@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 #include "console/screen.h"
 
 namespace console {
@@ -70,6 +71,21 @@ private:
     void resend(std::string& out, int row, int from, int to);
     void draw(std::string& out, const Cell& cell, int column, int row);
     void drawCells(std::string& out, const Screen& screen);
+
+    // A run of changed cells in one row whose ink shares one colour and
+    // video, drawn left to right in one go.  A frame draws its spans in the
+    // order that costs the fewest bytes: every order when there are few,
+    // nearest first when there are more, row by row when there are many (or
+    // whenever that is no worse).
+    struct Span {
+        int row, from, to;   // columns [from, to)
+    };
+    struct Frame;              // what the spans of one frame share
+    std::vector<Span> spans_;  // kept between frames: no allocation per frame
+    std::string scratch_;      // the search's dry runs
+    void collectSpans(const Screen& screen);
+    void drawSpan(std::string& out, Frame& frame, const Span& span);
+    void orderSpans(Frame& frame, const Screen& screen);
     void placeCursor(std::string& out, const Screen& screen);
     // A 24-row terminal (render_fold.cpp).
     void drawFolded(std::string& out, const Screen& screen, bool ending, bool cleared);
