@@ -9,13 +9,17 @@
 #include <utility>
 
 #include "../bench/capture.h"
+#include "../bench/floor_recorder.h"
 #include "../bench/scripts.h"
 
 namespace {
 
 using namespace bench;
 
-constexpr std::uint64_t SingleKeyBudget = 96;
+// No single key of the everyday scripts sends more than this (the largest
+// is 28: a placement whose old marker cell is redrawn on a terminal without
+// UTF-8).
+constexpr std::uint64_t SingleKeyBudget = 30;
 
 // Number of keys after the preamble, an extended key's two codes counting once.
 std::size_t measuredKeys(const Script& s) {
@@ -47,29 +51,57 @@ void expectWithinBudget(const Script& script, double meanBudget, std::uint64_t k
     EXPECT_LE(mean, meanBudget) << "mean bytes per key";
 }
 
-TEST(RenderBudget, ArrowWalkOverTheMaze) {
-    Script walk = arrowWalk(500);
-    expectWithinBudget(walk, 40, SingleKeyBudget);
+// Mean bytes per key of each everyday script, on every terminal the
+// renderer knows (80x25 and 80x24, UTF-8 or not): each limit is the
+// measured figure of the worst of the four, rounded up to the next half
+// byte.  (Drawing the spans of a frame in the cheapest order: an arrow key
+// is the old cell, the marker and the position digit, 12 bytes.)
+struct Budget {
+    Script script;
+    double mean;
+    std::uint64_t key;
+};
+std::vector<Budget> everydayBudgets() {
+    return {
+        {arrowWalk(500), 12.5, SingleKeyBudget},
+        {unchangedKeys(500), 0, 0},   // a key that changes nothing sends nothing
+        {placements(maze::Wall, 200), 10.5, SingleKeyBudget},
+        {placements(maze::Empty, 200), 6.5, SingleKeyBudget},
+        {placements(maze::Player, 200), 6.5, SingleKeyBudget},
+        {placements(maze::Obstacle, 200), 9.0, SingleKeyBudget},
+        {placements(maze::Goal, 200), 9.0, SingleKeyBudget},
+    };
 }
 
-TEST(RenderBudget, KeysThatChangeNothingSendAlmostNothing) {
-    expectWithinBudget(unchangedKeys(500), 8, 8);
-}
-
-// Every kind: its digit, then moves and Enters on fresh cells.
-TEST(RenderBudget, PlacementsOfEveryKind) {
-    for (int kind = maze::Wall; kind <= maze::Goal; ++kind) expectWithinBudget(placements(kind, 200), 40, SingleKeyBudget);
-}
-
-// The same budgets on an 80 x 24 terminal (one row left out) and on one
-// that is not in UTF-8 (walls in reverse video).
-TEST(RenderBudget, SmallAndPlainTerminals) {
-    for (auto [rows, utf8] : {std::pair{24, true}, std::pair{25, false}, std::pair{24, false}}) {
+TEST(RenderBudget, EverydayKeysOnEveryTerminal) {
+    for (auto [rows, utf8] : {std::pair{25, true}, std::pair{24, true}, std::pair{25, false}, std::pair{24, false}}) {
         SCOPED_TRACE(std::to_string(rows) + (utf8 ? " rows, UTF-8" : " rows, ASCII"));
-        expectWithinBudget(arrowWalk(500), 40, SingleKeyBudget, rows, utf8);
-        expectWithinBudget(unchangedKeys(500), 8, 8, rows, utf8);
-        for (int kind = maze::Wall; kind <= maze::Goal; ++kind)
-            expectWithinBudget(placements(kind, 200), 40, SingleKeyBudget, rows, utf8);
+        for (const Budget& b : everydayBudgets()) expectWithinBudget(b.script, b.mean, b.key, rows, utf8);
+    }
+}
+
+// Against the byte floor the benchmark computes (bench/byte_floor.h): every
+// key script within 1.1 times the floor, whole-screen repaints (the editor's
+// first screen, the code view) within 1.05.
+TEST(RenderBudget, NearTheByteFloor) {
+    struct Case {
+        Script script;
+        double limit;
+    };
+    std::vector<Case> cases = {
+        {firstScreen(true), 1.05}, {firstScreen(false), 1.05}, {codeViews(4), 1.05}, {arrowWalk(200), 1.1},
+    };
+    for (int kind = maze::Wall; kind <= maze::Goal; ++kind) cases.push_back({placements(kind, 60), 1.1});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script.name);
+        OursPresenter ours;
+        FloorRecorder floor;
+        RunResult run = play(c.script, {&ours, &floor});
+        double oursTotal = 0, floorTotal = 0;
+        for (const KeyUpdate& k : run.keys) oursTotal += static_cast<double>(k.bytes[0]);
+        for (long long f : floor.lastKeys(run.keys.size())) floorTotal += static_cast<double>(f);
+        ASSERT_GT(floorTotal, 0);
+        EXPECT_LE(oursTotal, c.limit * floorTotal) << "ours " << oursTotal << " bytes, floor " << floorTotal;
     }
 }
 

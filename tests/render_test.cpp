@@ -239,13 +239,16 @@ TEST(RenderColours, LinuxConsoleBrightIsBold) {
         EXPECT_EQ(rig.show(s), std::string(sgr) + "A") << colour;
     }
     // From bright back to normal: bold off; the same hue only toggles bold.
+    // (One cell a frame, so that no drawing order can spare a change.)
     Rig rig(true);
     Screen s;
     s.cursorVisible = false;
     s.at(1, 1) = {'A', 14};
+    EXPECT_EQ(rig.show(s), "\x1b[1;33mA");
     s.at(2, 1) = {'B', 1};
+    EXPECT_EQ(rig.show(s), "\x1b[22;34mB");
     s.at(3, 1) = {'C', 9};
-    EXPECT_EQ(rig.show(s), "\x1b[1;33mA\x1b[22;34mB\x1b[1mC");
+    EXPECT_EQ(rig.show(s), "\x1b[1mC");
     EXPECT_TRUE(shows(rig.term, s));
 }
 
@@ -381,6 +384,47 @@ TEST(RenderMoves, CheapestForm) {
         rig.show(s);
         s.at(c.column, c.row) = {'y', 7};
         EXPECT_EQ(rig.show(s), c.bytes) << c.column << "," << c.row;
+        EXPECT_TRUE(shows(rig.term, s));
+    }
+}
+
+// The spans of a frame are drawn in the order that costs least from where
+// the last frame left the cursor and colour: an arrow key's update (the
+// marker one cell on, the position digit) starts with the digit next to the
+// cursor, and a wall placed under the old marker is drawn first when grey
+// is the colour in force.
+TEST(RenderOrder, CheapestOrderOfSpans) {
+    struct Case {
+        const char* what;
+        std::uint8_t oldCell, oldCellColour;   // what the marker leaves behind
+        int colourBefore;                      // colour of one more frame before; -1 none
+        std::string_view bytes;
+    };
+    const Case cases[] = {
+        // BS 2 (the digit), then ESC[3;2H and " K": 10 bytes, where row by
+        // row would be 17.
+        {"arrow", ' ', 7, -1, "\b2\x1b[3;2H K"},
+        // Grey in force: the wall first, then blue once for the marker and
+        // the digit.
+        {"wall", 219, 7, 7, "\x1b[3;2H\xe2\x96\x88\x1b[94mK\x1b[24;76H2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rig rig;
+        Screen s;
+        s.cursorVisible = false;
+        s.at(2, 3) = {'K', 9};
+        s.at(76, 24) = {'1', 9};
+        rig.show(s);   // ends right of the digit, in blue
+        if (c.colourBefore >= 0) {
+            // One more cell, so that the frame before ends in its colour.
+            s.at(10, 10) = {'x', static_cast<std::uint8_t>(c.colourBefore)};
+            rig.show(s);
+        }
+        s.at(2, 3) = {c.oldCell, c.oldCellColour};
+        s.at(3, 3) = {'K', 9};
+        s.at(76, 24) = {'2', 9};
+        EXPECT_EQ(rig.show(s), c.bytes);
         EXPECT_TRUE(shows(rig.term, s));
     }
 }

@@ -292,7 +292,7 @@ void Renderer::orderSpans(Frame& frame, const Screen& screen) {
     const int n = static_cast<int>(spans_.size());
     if (n < 2 || n > ManySpans) return;
     const Span& last = spans_.back();
-    if ((last.row - 1) * Columns + last.to - 1 > frame.lastInkOfScreen()) return;
+    if ((last.row - 1) * Columns + (last.to - 1) - 1 > frame.lastInkOfScreen()) return;   // its last cell
 
     // What a span's drawing changes, to be put back.
     struct Saved {
