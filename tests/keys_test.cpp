@@ -208,9 +208,11 @@ TEST(KeyDecoder, AltCharacters) {
         {esc("`"), ext(41)}, {esc("\\"), ext(43)}, {esc(","), ext(51)}, {esc("."), ext(52)},
         {esc("/"), ext(53)}, {esc("{"), ext(26)}, {esc("}"), ext(27)},
         {esc("\r"), ext(28)}, {esc("\t"), ext(165)},
-        // No Alt code: ESC stays a key and the character follows.
-        {esc(" "), {27, ' '}}, {esc("\n"), {27, 10}}, {esc("\xc5\xbc"), {27, 0xc5, 0xbc}},
-        {esc(esc("a")), {27, 0, 30}},
+        // No Alt code (Alt+Space, Ctrl+Alt+letter, Alt with a non-ASCII
+        // byte): nothing reaches the program, not even an ESC.
+        {esc(" "), {}}, {esc("\n"), {}}, {esc("\x01"), {}}, {esc("\xc5"), {}},
+        {esc("\xc5\xbc"), {0xbc}}, {esc(" ") + "a", {'a'}},
+        {esc(esc("a")), {27, 0, 30}}, {esc(esc(" ")), {27}},
     });
 }
 
@@ -405,7 +407,7 @@ TEST(KeyDecoder, RandomlySplitStreamOfKeys) {
         {esc(esc("[6~")), ext(161)},
         {esc("k"), ext(37)},
         {esc("\x7f"), ext(14)},
-        {esc(" "), {27, ' '}},
+        {esc(" "), {}},
         {esc("]0;t\x07"), {}},
         {esc("[<1;2;3M"), {}},
         {esc("[M#$%"), {}},

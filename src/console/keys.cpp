@@ -5,9 +5,11 @@
 //    Backspace (8), NUL (Ctrl+Space / Ctrl+@) is 0,3 as on the PC (a bare 0
 //    would read as the start of a two-byte code), every other byte, 8-bit
 //    ones included, is its own code.
-//  * ESC starts a sequence. ESC + a character is Alt+that key; a character
-//    the PC has no Alt code for gives 27 and then the character, so nothing
-//    typed is lost. ESC ESC ... is Alt plus whatever the second ESC starts.
+//  * ESC starts a sequence. ESC + a character is Alt+that key; Alt with a
+//    character the PC has no Alt code for (Alt+Space, Ctrl+Alt+letter, Alt
+//    with a non-ASCII byte) is dropped like an unknown sequence, so only the
+//    ESC key itself ever gives 27. ESC ESC ... is Alt plus whatever the
+//    second ESC starts; ESC ESC alone is two ESC keys.
 //  * ESC [ (CSI), ESC O (SS3), ESC ] (OSC) and ESC P (DCS) are introducers:
 //    Alt+[, Alt+O, Alt+] and Alt+P are recognised only when the timeout finds
 //    the introducer with nothing after it.
@@ -214,11 +216,9 @@ void emitPlain(std::vector<std::uint8_t>& out, std::uint8_t byte) {
     out.push_back(byte == 127 ? KeyBackspace : byte);
 }
 
-// Alt + byte; a byte without an Alt code stays ESC and the byte.
+// Alt + byte; nothing at all for a byte without an Alt code.
 void emitAlt(std::vector<std::uint8_t>& out, std::uint8_t byte) {
-    if (AltScanCodes[byte] != 0) return emitScan(out, AltScanCodes[byte]);
-    out.push_back(KeyEscape);
-    emitPlain(out, byte);
+    if (AltScanCodes[byte] != 0) emitScan(out, AltScanCodes[byte]);
 }
 
 // What a complete sequence stands for: a key with modifiers, or (key ==
