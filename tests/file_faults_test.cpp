@@ -62,13 +62,16 @@ void writeAll(int fd, const void* data, std::size_t size) {
 }
 
 // Run the program on `keys` in a forked child (in the current folder), as
-// the user nobody when `asNobody` and we are root.
-ChildRun runInChild(const Bytes& keys, bool asNobody) {
+// the user nobody when `asNobody` and we are root.  The rescue's fallback
+// folders are `home` and `temp` when given.
+ChildRun runInChild(const Bytes& keys, bool asNobody, const fs::path& home = {}, const fs::path& temp = {}) {
     int pipeFds[2];
     if (::pipe(pipeFds) != 0) return {};
     pid_t pid = ::fork();
     if (pid == 0) {
         ::close(pipeFds[0]);
+        if (!home.empty()) ::setenv("HOME", home.c_str(), 1);
+        if (!temp.empty()) ::setenv("TMPDIR", temp.c_str(), 1);
         if (asNobody && ::geteuid() == 0) {
             if (::setgroups(0, nullptr) != 0 || ::setgid(Nobody) != 0 || ::setuid(Nobody) != 0) ::_exit(120);
         }
@@ -126,10 +129,19 @@ struct FaultCase {
     std::map<std::string, std::size_t> created;   // files the run may leave, with their sizes
     std::function<void(const fs::path&)> cleanup = nullptr;
     bool loadsLevel = false;   // lvl.mnd (all walls) was loaded and (2,3) emptied before the fault
+    bool savesLevelBack = false;   // and saved back (count 7): no fault at all
 };
 
 // Failure messages name the row, not its bytes.
 void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+
+// lvl.mnd as the rows that load it leave the maze: all walls, (2,3) empty.
+Bytes editedLevel(std::uint8_t count) {
+    maze::Grid g{};
+    g.cells.fill(maze::Wall);
+    g.cells[0] = maze::Empty;
+    return maze::encodeLevel(g, count);
+}
 
 bool nothing(const fs::path&) { return true; }
 bool existingLevel(const fs::path& d) {
@@ -149,6 +161,8 @@ bool readOnlyFolder(const fs::path& d) {
                            fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
     return true;
 }
+// The same for the home folder as well: a rescue must go to the temporary one.
+bool readOnlyFolderAndHome(const fs::path& d) { return readOnlyFolder(d / "home") && readOnlyFolder(d); }
 bool folderNamed(const fs::path& d, const char* name) {
     fs::create_directory(d / name);
     existingLevel(d);
@@ -157,26 +171,42 @@ bool folderNamed(const fs::path& d, const char* name) {
 }
 
 const Bytes Esc{Escape};
+// A run that ends with the maze kept in the current folder.
+const std::map<std::string, std::size_t> Rescued{{"ratunek.mnd", maze::LevelFileSize}};
 
 std::vector<FaultCase> faultCases() {
     return {
         {"MissingLevel", nothing, text(" 2brak\r"), false, 2, {}},
         {"MissingDirectoryInLevelPath", nothing, text(" 2nie/ma\r"), false, 3, {}},
-        {"MissingDirectoryInSaveName", nothing, text(" 1\r") + Esc + text("nie/ma\r"), false, 3, {}},
-        {"ReadOnlyLevelSavedBack", readOnlyLevel, text(" 2lvl\r2\r") + Esc, true, 5, {}, nullptr, true},
+        {"MissingDirectoryInSaveName", nothing, text(" 1\r") + Esc + text("nie/ma\r"), false, 3, Rescued},
+        {"ReadOnlyLevelSavedBack", readOnlyLevel, text(" 2lvl\r2\r") + Esc, true, 5, Rescued, nullptr, true},
         {"ImmutableLevelSavedBack",
          [](const fs::path& d) { return existingLevel(d) && setImmutable(d / "lvl.mnd", true); },
-         text(" 2lvl\r2\r") + Esc, false, 5, {},
+         text(" 2lvl\r2\r") + Esc, false, 5, Rescued,
          [](const fs::path& d) { setImmutable(d / "lvl.mnd", false); }, true},
         {"LevelNameIsADirectory", [](const fs::path& d) { return folderNamed(d, "kat.mnd"); }, text(" 2kat\r"), false,
          5, {}},
         {"SaveNameIsADirectory", [](const fs::path& d) { return folderNamed(d, "kat.mnd"); },
-         text(" 1\r") + Esc + text("kat\r"), false, 5, {}},
+         text(" 1\r") + Esc + text("kat\r"), false, 5, Rescued},
         {"ImportPictureIsADirectory", [](const fs::path& d) { return folderNamed(d, "obrazy"); },
          text(" 3x") + text("obrazy\r"), false, 5, {}},
         {"ExportPictureIsADirectory", [](const fs::path& d) { return folderNamed(d, "obrazy"); },
          text(" 4lvl.mnd\robrazy\r"), false, 5, {}},
-        {"SaveIntoReadOnlyDirectory", readOnlyFolder, text(" 1\r") + Esc + text("nowy\r"), true, 5, {}},
+        // The rescue cannot go to the current folder: the home folder takes
+        // it, or, when that refuses it too, the temporary folder.
+        {"SaveIntoReadOnlyDirectory", readOnlyFolder, text(" 1\r") + Esc + text("nowy\r"), true, 5,
+         {{"home/ratunek.mnd", maze::LevelFileSize}}},
+        {"SaveIntoReadOnlyDirectoryAndHome", readOnlyFolderAndHome, text(" 1\r") + Esc + text("nowy\r"), true, 5,
+         {{"tmp/ratunek.mnd", maze::LevelFileSize}}},
+        // A writable level in a folder that takes no new file is written in
+        // place, as the only way to save it there.
+        {"LevelInReadOnlyDirectorySavedBackInPlace",
+         [](const fs::path& d) {
+             existingLevel(d);
+             if (::geteuid() == 0 && ::chown((d / "lvl.mnd").c_str(), Nobody, Nobody) != 0) return false;
+             return readOnlyFolder(d);
+         },
+         text(" 2lvl\r2\r") + Esc + text("7\r"), true, 0, {}, nullptr, true, true},
         {"ExportIntoReadOnlyDirectory",
          [](const fs::path& d) { return existingLevel(d) && (copyDataFile(d, "planszow.dat"), readOnlyFolder(d)); },
          text(" 4lvl.mnd\rnowy.bmp\r"), true, 5, {}},
@@ -195,10 +225,12 @@ std::vector<FaultCase> faultCases() {
              return true;
          },
          text(" 2pam\r"), false, 5, {}},
-        // A count that is no number ends the save halfway: the level file
-        // is left without its last byte.
-        {"SaveWithBadCountLeavesIncompleteFile", nothing, text(" 1\r") + Esc + text("plan\rdwa\r"), false, 106,
-         {{"plan.mnd", maze::LevelFileSize - 1}}},
+        // A count that is no number ends the save before the level file
+        // is replaced: no half file, the old one whole, the maze rescued.
+        {"SaveWithBadCountLeavesNoHalfFile", nothing, text(" 1\r") + Esc + text("plan\rdwa\r"), false, 106,
+         Rescued},
+        {"LoadedLevelWithBadCountStaysWhole", existingLevel, text(" 2lvl\r2\r") + Esc + text("12abc\r"), false, 106,
+         Rescued, nullptr, true},
     };
 }
 
@@ -207,15 +239,27 @@ class FileFaults : public ::testing::TestWithParam<FaultCase> {};
 TEST_P(FileFaults, ReportExitCodeAndFilesLeft) {
     const FaultCase& c = GetParam();
     ScratchDir dir;
+    // The rescue's fallback folders, for the user the program runs as.
+    for (const char* folder : {"home", "tmp"}) {
+        fs::create_directory(dir.path() / folder);
+        if (c.asNobody && ::geteuid() == 0) {
+            ASSERT_EQ(::chown((dir.path() / folder).c_str(), Nobody, Nobody), 0);
+        }
+    }
     if (!c.setup(dir.path())) GTEST_SKIP() << "this file system or user cannot set up " << c.name;
     const auto before = folderSnapshot(dir.path());
-    ChildRun run = runInChild(c.keys, c.asNobody);
+    ChildRun run = runInChild(c.keys, c.asNobody, dir.path() / "home", dir.path() / "tmp");
     if (c.cleanup) c.cleanup(dir.path());
     fs::permissions(dir.path(), fs::perms::owner_all);
+    fs::permissions(dir.path() / "home", fs::perms::owner_all);
 
     EXPECT_FALSE(run.exhausted) << "the program asked for more keys";
     EXPECT_EQ(run.exitCode, c.code);
-    EXPECT_TRUE(job_helpers::isReport(run.report, c.code));
+    if (c.code != 0) {
+        EXPECT_TRUE(job_helpers::isReport(run.report, c.code));
+    } else {
+        EXPECT_EQ(run.report, "");
+    }
 
     if (c.loadsLevel) {
         Bytes expected(maze::CellCount, maze::Wall);
@@ -225,13 +269,21 @@ TEST_P(FileFaults, ReportExitCodeAndFilesLeft) {
 
     // Files: those from before, unchanged, and only the expected new ones.
     auto after = folderSnapshot(dir.path());
+    auto expectedBefore = before;
+    if (c.savesLevelBack) expectedBefore["lvl.mnd"] = editedLevel(7);
     for (const auto& [name, size] : c.created) {
         ASSERT_TRUE(after.count(name)) << name << " was not left";
         EXPECT_EQ(after[name].size(), size) << name;
+        // A rescue holds the maze as it was when the run ended.
+        if (name.find("ratunek") != std::string::npos) {
+            Bytes cells(after[name].begin() + 8, after[name].end() - 1);
+            EXPECT_EQ(cells, run.cells) << name << " does not hold the maze";
+            EXPECT_EQ(after[name].back(), 0) << name << ": count";
+        }
         after.erase(name);
     }
     EXPECT_EQ(after.size(), before.size()) << "files were added or removed";
-    for (const auto& [name, bytes] : before) {
+    for (const auto& [name, bytes] : expectedBefore) {
         ASSERT_TRUE(after.count(name)) << name << " is gone";
         EXPECT_EQ(after[name], bytes) << name << " was changed";
     }

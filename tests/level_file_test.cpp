@@ -239,24 +239,35 @@ TEST_F(SaveLevel, CountAnswers) {
     }
 }
 
-TEST_F(SaveLevel, BadCountEndsWith106AndLeavesTheFileWithoutItsCount) {
+// A count that is no number ends the save with 106 before anything replaces
+// the level file: an old file of that name stays as it was, a new name is
+// never created, and the maze is kept in a rescue file.
+TEST_F(SaveLevel, BadCountEndsWith106KeepingTheOldFileAndRescuingTheMaze) {
+    const Bytes old = levelBytes(Bytes(maze::CellCount, maze::Wall), "OLDLEVEL");
     const char* bad[] = {"abc", "2147483648", "1.5", "$"};
     for (const char* answer : bad) {
-        fs::remove("d.mnd");
-        JobRun r;
-        runScript(r, newMaze() + Bytes{Escape} + line("d") + line(answer));
-        ASSERT_FALSE(r.exhausted) << answer;
-        EXPECT_EQ(r.outcome.exitCode, 106) << answer;
-        EXPECT_TRUE(isReport(r.outcome.report, 106)) << answer;
-        EXPECT_EQ(r.outcome.report.rfind("Runtime error 106 at 0x", 0), 0u);
-        Bytes saved = readFile("d.mnd");
-        EXPECT_EQ(saved.size(), 1490u) << answer;
-        Bytes withoutCount = newLevel(0);
-        withoutCount.pop_back();
-        EXPECT_EQ(saved, withoutCount) << answer;
-        // The screen stays as it was: the question and the bad answer.
-        EXPECT_TRUE(textAt(r.screen, 1, 5, CountQuestion, 7)) << answer;
-        EXPECT_TRUE(textAt(r.screen, 32, 5, answer, 14)) << answer;
+        for (bool existed : {false, true}) {
+            SCOPED_TRACE(std::string(answer) + (existed ? ", over an old file" : ", a new file"));
+            fs::remove("d.mnd");
+            fs::remove("ratunek.mnd");
+            if (existed) writeFile("d.mnd", old);
+            JobRun r;
+            runScript(r, newMaze() + Bytes{Escape} + line("d") + line(answer));
+            ASSERT_FALSE(r.exhausted);
+            EXPECT_EQ(r.outcome.exitCode, 106);
+            EXPECT_TRUE(isReport(r.outcome.report, 106));
+            EXPECT_EQ(r.outcome.report.rfind("Runtime error 106 at 0x", 0), 0u);
+            if (existed) {
+                EXPECT_EQ(readFile("d.mnd"), old);
+            } else {
+                EXPECT_FALSE(fs::exists("d.mnd"));
+            }
+            EXPECT_EQ(readFile("ratunek.mnd"), newLevel(0));
+            EXPECT_EQ(files().size(), existed ? 2u : 1u) << "no temporary file stays behind";
+            // The screen stays as it was: the question and the bad answer.
+            EXPECT_TRUE(textAt(r.screen, 1, 5, CountQuestion, 7));
+            EXPECT_TRUE(textAt(r.screen, 32, 5, answer, 14));
+        }
     }
 }
 
@@ -286,7 +297,8 @@ TEST_F(SaveLevel, MissingDirectoryEndsWith3) {
     play(newMaze() + Bytes{Escape} + line("nodir/x") + line("1"));
     EXPECT_EQ(run.outcome.exitCode, 3);
     EXPECT_TRUE(isReport(run.outcome.report, 3));
-    EXPECT_TRUE(files().empty());
+    EXPECT_EQ(files(), std::vector<std::string>{"ratunek.mnd"}) << "only the rescue of the maze";
+    EXPECT_EQ(readFile("ratunek.mnd"), newLevel(0));
     EXPECT_EQ(run.backend.keysLeft(), 2u) << "the count is never asked for";
 }
 

@@ -199,7 +199,8 @@ TEST_F(PtyRescue, HangupInTheSaveDialogueRescues) {
     const Case cases[] = {
         {"name question", "", "Pod jaka nazwa", {"ratunek.mnd"}},
         {"name half typed", "pla", "pla", {"ratunek.mnd"}},
-        {"count question", "plan\r", "Ile przeszkod", {"plan.mnd", "ratunek.mnd"}},
+        // The level file is not there: it appears only once complete.
+        {"count question", "plan\r", "Ile przeszkod", {"ratunek.mnd"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stage);
@@ -217,10 +218,6 @@ TEST_F(PtyRescue, HangupInTheSaveDialogueRescues) {
         EXPECT_TRUE(s.waitEnd(3000).signalled(SIGHUP));
         EXPECT_TRUE(isRescueOf(sub.path() / "ratunek.mnd", drawnGrid()));
         EXPECT_EQ(filesIn(sub.path()), c.files);
-        // The level file itself was cut off before its count.
-        if (c.files.count("plan.mnd")) {
-            EXPECT_EQ(readFile(sub.path() / "plan.mnd").size(), maze::LevelFileSize - 1);
-        }
     }
 }
 

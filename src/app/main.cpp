@@ -10,22 +10,24 @@
 #include "maze/rescue.h"
 
 namespace {
-// A hangup or a request to terminate while a maze is being edited: keep it.
+// A signal that ends the program while a maze is being edited: keep it.
 void rescueTheMaze() {
     if (maze::rescueArmed()) maze::writeRescueFile();
 }
 }  // namespace
 
 int main() {
-    console::setHangupHandler(rescueTheMaze);
+    console::setEndHandlers(rescueTheMaze, maze::announceRescue);
     console::TerminalBackend terminal;
     if (!terminal.open()) {
         std::fprintf(stderr, "planszownik: no terminal to run on (/dev/tty: %s)\n", std::strerror(errno));
         return 1;
     }
     runtime::ProgramEnd outcome = app::runProgram(terminal);
+    // After the terminal is back: where a rescued maze went (standard
+    // error), then the report (standard output).
+    maze::announceRescue();
     if (!outcome.report.empty()) {
-        // The report goes to standard output, after the terminal is back.
         std::fwrite(outcome.report.data(), 1, outcome.report.size(), stdout);
         std::fflush(stdout);
     }

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "runtime/files.h"
+
 namespace console {
 
 namespace detail {
@@ -55,7 +57,11 @@ void detail::putByte(std::uint8_t b) {
 }
 
 Screen& model() { return theScreen; }
-void installBackend(Backend* b) { theBackend = b; }
+void installBackend(Backend* b) {
+    theBackend = b;
+    // The terminal shows the model whenever a file operation may wait.
+    runtime::setBeforeWaiting(b ? present : nullptr);
+}
 void resetModel() { theScreen = Screen{}; }
 
 void present() {

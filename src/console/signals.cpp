@@ -16,7 +16,8 @@ namespace console {
 
 namespace {
 TerminalBackend* theTerminal = nullptr;
-void (*hangupHandler)() = nullptr;
+void (*keepHandler)() = nullptr;   // keeps what is being edited
+void (*tellHandler)() = nullptr;   // says so, once the terminal is back
 // Set while a stop request has given the terminal back, until the program
 // takes it again: the terminal is then paused, not lost.
 volatile sig_atomic_t stopFlag = 0;
@@ -36,8 +37,9 @@ void noteSignal(int sig) {
 // the maze where that is asked for, give the terminal back, then end by the
 // signal itself so the exit status stays honest.
 void endBySignal(int sig) {
-    if (hangupHandler && (sig == SIGHUP || sig == SIGTERM)) hangupHandler();
+    if (keepHandler && (sig == SIGHUP || sig == SIGTERM)) keepHandler();
     if (TerminalBackend* t = theTerminal) t->restoreFromSignal();
+    if (tellHandler) tellHandler();
     ::signal(sig, SIG_DFL);
     ::raise(sig);
 }
@@ -120,9 +122,9 @@ void releaseSignals() {
 }
 }  // namespace
 
-void setHangupHandler(void (*handler)()) { hangupHandler = handler; }
-void runHangupHandler() {
-    if (hangupHandler) hangupHandler();
+void setEndHandlers(void (*keep)(), void (*tell)()) {
+    keepHandler = keep;
+    tellHandler = tell;
 }
 
 void installSignals(TerminalBackend* terminal) {

@@ -6,11 +6,10 @@ namespace console {
 
 class TerminalBackend;
 
-// Called when the program ends abruptly (a hangup, a request to terminate,
-// the terminal gone) before the terminal is given back.  Must be safe to
-// call from a signal handler.
-void setHangupHandler(void (*handler)());
-void runHangupHandler();   // the handler, when one is set
+// Called when a signal ends the program: `keep` before the terminal is
+// given back (to keep what is being edited), `tell` after it (to say so).
+// Both must be safe to call from a signal handler.
+void setEndHandlers(void (*keep)(), void (*tell)());
 
 // Handle the signals for `terminal` from now on / no longer.
 void installSignals(TerminalBackend* terminal);

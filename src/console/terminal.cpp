@@ -169,10 +169,9 @@ void TerminalBackend::presentOwed() {
 }
 
 void TerminalBackend::terminalLost() {
-    // Nothing can be shown any more: save what is being edited and stop
-    // talking to the terminal.
+    // Nothing can be shown any more: stop talking to the terminal.  The end
+    // of the run keeps a maze that is being edited.
     active_ = false;
-    runHangupHandler();
     throw runtime::ProgramEnd{TerminalLostExitCode, {}};
 }
 

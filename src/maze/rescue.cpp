@@ -1,37 +1,76 @@
 #include "maze/rescue.h"
 
 #include <fcntl.h>
+#include <limits.h>
+#include <pwd.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
-#include "maze/grid.h"
 #include "formats/level_format.h"
+#include "maze/grid.h"
+#include "runtime/files.h"
 
 namespace maze {
 
 namespace {
+// Everything here runs inside signal handlers too: fixed buffers, no
+// allocation, only async-signal-safe calls.
+constexpr int MaxRescueNames = 100;   // ratunek.mnd, ratunek1.mnd ... ratune99.mnd
+constexpr std::size_t FolderMax = PATH_MAX - 32;
+
 volatile sig_atomic_t armed = 0;
+volatile sig_atomic_t tried = 0;       // a rescue was tried in this run
+volatile sig_atomic_t announced = 0;   // its line on standard error is out
+char lastName[PATH_MAX] = "";
+// The folders a rescue may go to, in order, each empty or ending in '/'.
+char homeFolder[FolderMax] = "";
+char tempFolder[FolderMax] = "";
+
+// A string builder over a fixed buffer; the text is cut where it is full.
+struct Text {
+    char* out;
+    std::size_t size;
+    std::size_t length = 0;
+    void add(const char* s) {
+        while (*s && length + 1 < size) out[length++] = *s++;
+        out[length] = '\0';
+    }
+    void add(long n) {
+        char digits[24];
+        int d = 0;
+        do digits[d++] = static_cast<char>('0' + n % 10);
+        while ((n /= 10) > 0);
+        char one[2] = {0, 0};
+        while (d > 0) {
+            one[0] = digits[--d];
+            add(one);
+        }
+    }
+};
 
 // "ratunek" followed by n (none for 0), cut so the name keeps 8 characters
-// before ".mnd".  No allocation: this runs inside signal handlers.
-void rescueName(int n, char* out) {
-    const char base[] = "ratunek";
-    char digits[4] = "";
-    int d = 0;
-    if (n > 0) {
-        if (n >= 10) digits[d++] = static_cast<char>('0' + n / 10);
-        digits[d++] = static_cast<char>('0' + n % 10);
-    }
-    int keep = 8 - d;
-    if (keep > 7) keep = 7;
-    int i = 0;
-    for (; i < keep; ++i) out[i] = base[i];
-    for (int j = 0; j < d; ++j) out[i++] = digits[j];
-    std::memcpy(out + i, ".mnd", 5);
+// before ".mnd".
+void addRescueName(Text& t, int n) {
+    const int keep = n >= 10 ? 6 : 7;
+    char stem[8] = "ratunek";
+    stem[keep] = '\0';
+    t.add(stem);
+    if (n > 0) t.add(static_cast<long>(n));
+    t.add(".mnd");
+}
+
+// Keep `folder` (absolute, made to end in '/') as a fallback.
+void keepFolder(char* into, const char* folder) {
+    into[0] = '\0';
+    if (!folder || folder[0] != '/' || std::strlen(folder) + 2 > FolderMax) return;
+    Text t{into, FolderMax};
+    t.add(folder);
+    if (into[t.length - 1] != '/') t.add("/");
 }
 
 bool writeAll(int fd, const std::uint8_t* data, std::size_t size) {
@@ -44,31 +83,125 @@ bool writeAll(int fd, const std::uint8_t* data, std::size_t size) {
     }
     return true;
 }
+
+// A complete copy of `bytes` in `folder` under no name yet: an unnamed file
+// (its /proc path in `from`), or a named temporary one (its name in `temp`).
+int writeUnnamed(const char* folder, const std::uint8_t* bytes, std::size_t size, char* from, char* temp) {
+    from[0] = temp[0] = '\0';
+    const char* dir = folder[0] ? folder : ".";
+    int fd = runtime::aboveStandardStreams(::open(dir, O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+    if (fd >= 0) {
+        Text p{from, 40};
+        p.add("/proc/self/fd/");
+        p.add(static_cast<long>(fd));
+    } else if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) {
+        Text t{temp, PATH_MAX};
+        t.add(folder);
+        t.add(".ratunek-");
+        t.add(static_cast<long>(::getpid()));
+        fd = runtime::aboveStandardStreams(::open(temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    }
+    if (fd < 0) return -1;
+    if (!writeAll(fd, bytes, size) || ::fsync(fd) != 0) {
+        ::close(fd);
+        if (temp[0]) ::unlink(temp);
+        return -1;
+    }
+    return fd;
+}
+
+// Name the finished file in `folder` with the first free rescue name; a link
+// never replaces an existing file.
+bool nameRescue(const char* folder, int fd, const char* from, const char* temp) {
+    for (int n = 0; n < MaxRescueNames; ++n) {
+        char name[PATH_MAX];
+        Text t{name, sizeof name};
+        t.add(folder);
+        addRescueName(t, n);
+        int r = temp[0] ? ::link(temp, name) : ::linkat(AT_FDCWD, from, AT_FDCWD, name, AT_SYMLINK_FOLLOW);
+        if (r != 0 && !temp[0] && errno != EEXIST) r = ::linkat(fd, "", AT_FDCWD, name, AT_EMPTY_PATH);
+        if (r == 0) {
+            std::memcpy(lastName, name, t.length + 1);
+            return true;
+        }
+        if (errno != EEXIST) return false;   // the folder takes no file
+    }
+    return false;
+}
+
+bool rescueIn(const char* folder, const std::uint8_t* bytes, std::size_t size) {
+    char from[40], temp[PATH_MAX];
+    int fd = writeUnnamed(folder, bytes, size, from, temp);
+    if (fd < 0) return false;
+    bool named = nameRescue(folder, fd, from, temp);
+    if (temp[0]) ::unlink(temp);
+    ::close(fd);
+    return named;
+}
 }  // namespace
 
 void armRescue(bool on) { armed = on ? 1 : 0; }
 bool rescueArmed() { return armed != 0; }
+const char* rescueFileName() { return lastName; }
+
+void prepareRescue() {
+    tried = 0;
+    announced = 0;
+    lastName[0] = '\0';
+    const char* home = std::getenv("HOME");
+    if (!home || home[0] != '/') {
+        const passwd* pw = ::getpwuid(::getuid());
+        home = pw ? pw->pw_dir : nullptr;
+    }
+    keepFolder(homeFolder, home);
+    const char* temp = std::getenv("TMPDIR");
+    keepFolder(tempFolder, temp && temp[0] == '/' ? temp : "/tmp");
+}
 
 bool writeRescueFile() {
+    // Nothing interrupts a rescue half-way: a signal that arrives meanwhile
+    // is handled once the file is complete, and finds it written.
+    sigset_t all, before;
+    sigfillset(&all);
+    ::sigprocmask(SIG_BLOCK, &all, &before);
     int saved = errno;
-    // The level file with obstacle count 0, on the stack: no allocation.
-    std::array<std::uint8_t, LevelFileSize> bytes;
-    encodeLevel(MazeGrid, 0, bytes);
-    bool done = false;
-    for (int n = 0; n < 100 && !done; ++n) {
-        char name[16];
-        rescueName(n, name);
-        int fd = ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            if (errno == EEXIST) continue;
-            break;   // the folder refuses new files: nothing more to try
+    if (!tried) {
+        tried = 1;
+        // The level file with obstacle count 0, on the stack: no allocation.
+        std::array<std::uint8_t, LevelFileSize> bytes;
+        encodeLevel(MazeGrid, 0, bytes);
+        const char* folders[] = {"", homeFolder, tempFolder};
+        for (const char* folder : folders) {
+            if (folder != folders[0] && folder[0] == '\0') continue;
+            if (rescueIn(folder, bytes.data(), bytes.size())) break;
         }
-        done = writeAll(fd, bytes.data(), bytes.size());
-        if (::close(fd) != 0) done = false;
-        if (!done) ::unlink(name);
     }
+    bool written = lastName[0] != '\0';
     errno = saved;
-    return done;
+    ::sigprocmask(SIG_SETMASK, &before, nullptr);
+    return written;
+}
+
+void announceRescue() {
+    sigset_t all, before;
+    sigfillset(&all);
+    ::sigprocmask(SIG_BLOCK, &all, &before);
+    if (tried && !announced) {
+        announced = 1;
+        char line[PATH_MAX + 96];
+        Text t{line, sizeof line};
+        if (lastName[0]) {
+            t.add("planszownik: labirynt zachowany w pliku ");
+            t.add(lastName);
+        } else {
+            t.add("planszownik: nie udalo sie zachowac labiryntu (zaden folder nie przyjal pliku)");
+        }
+        t.add("\n");
+        int saved = errno;
+        writeAll(STDERR_FILENO, reinterpret_cast<const std::uint8_t*>(line), t.length);
+        errno = saved;
+    }
+    ::sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 }  // namespace maze

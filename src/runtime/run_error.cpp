@@ -33,15 +33,24 @@ std::string formatReport(int number, unsigned address, const unsigned* trace, in
 
 void endProgram() { throw ProgramEnd{0, {}}; }
 
-void runError(int number) {
-    // Frame 0 is this routine; frame 1 is the failing operation's caller.
-    void* frames[12];
-    int count = backtrace(frames, 12);
+namespace {
+// The report for `number` with the caller `skip` frames up as the place of
+// the failure and the frames above it as the trace.
+[[gnu::noinline]] ProgramEnd endWithTrace(int number, int skip) {
+    void* frames[16];
+    int count = backtrace(frames, 16);
     unsigned trace[12];
     int traced = 0;
-    for (int i = 2; i < count && traced < 8; ++i) trace[traced++] = imageOffset(frames[i]);
-    unsigned at = count > 1 ? imageOffset(frames[1]) : 0;
-    throw ProgramEnd{number, formatReport(number, at, trace, traced)};
+    for (int i = skip + 1; i < count && traced < 8; ++i) trace[traced++] = imageOffset(frames[i]);
+    unsigned at = count > skip ? imageOffset(frames[skip]) : 0;
+    return ProgramEnd{number, formatReport(number, at, trace, traced)};
 }
+}  // namespace
+
+// Frame 0 is endWithTrace, frame 1 this routine, frame 2 the failing
+// operation's caller.
+void runError(int number) { throw endWithTrace(number, 2); }
+
+ProgramEnd errorEnd(int number) { return endWithTrace(number, 2); }
 
 }  // namespace runtime

@@ -15,6 +15,9 @@ struct ProgramEnd {
 [[noreturn]] void endProgram();
 // End the program with the run-time error report for `number`.
 [[noreturn]] void runError(int number);
+// The same end as a value, for a failure met where nothing can be thrown
+// any more (an allocation that failed is caught, then ends the program).
+ProgramEnd errorEnd(int number);
 // The report text for error `number` raised at `address`, with the trace.
 std::string formatReport(int number, unsigned address, const unsigned* trace, int traceCount);
 
