@@ -19,6 +19,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -70,11 +71,16 @@ public:
         ::fcntl(slave_, F_SETFD, FD_CLOEXEC);
         ::tcgetattr(slave_, &before_);
         std::string out = (dir / "stdout.txt").string(), err = (dir / "stderr.txt").string();
-        // The child's environment: this one with a UTF-8 locale, whatever
-        // the locale the tests run in; built before the fork.
-        std::vector<std::string> env{"LC_ALL=C.UTF-8"};
-        for (char** e = environ; *e; ++e)
-            if (std::string_view(*e).substr(0, 7) != "LC_ALL=") env.emplace_back(*e);
+        // The child's environment, built before the fork: this one with a
+        // UTF-8 locale, whatever the locale the tests run in, and with the
+        // rescue's fallback folders (home and temporary) in the test's own
+        // folder, so no test leaves files in the real ones.
+        std::vector<std::string> env{"LC_ALL=C.UTF-8", "HOME=" + dir.string(), "TMPDIR=" + dir.string()};
+        for (char** e = environ; *e; ++e) {
+            std::string_view v(*e);
+            if (v.substr(0, 7) != "LC_ALL=" && v.substr(0, 5) != "HOME=" && v.substr(0, 7) != "TMPDIR=")
+                env.emplace_back(*e);
+        }
         std::vector<char*> envp;
         for (std::string& e : env) envp.push_back(e.data());
         envp.push_back(nullptr);

@@ -25,9 +25,12 @@ public:
         : dir_(dir) {
         socket_ = "planszownik-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++);
         // The program's locale is set here, not inherited: UTF-8 unless
-        // `before` exports another one.
+        // `before` exports another one.  The rescue's fallback folders are
+        // the test's own folder, so no test ever leaves a file in the real
+        // home or temporary folder.
         std::string script = "cd " + shellQuote(dir.string()) + " && export LC_ALL=C.UTF-8; " + before +
-                             " stty -g > stty.before; " + program +
+                             " stty -g > stty.before; HOME=" + shellQuote(dir.string()) +
+                             " TMPDIR=" + shellQuote(dir.string()) + " " + program +
                              " > stdout.txt; echo $? > exit.code; stty -g > stty.after; exec sleep 600";
         run("new-session -d -x 80 -y " + std::to_string(rows) + " -s e2e " + shellQuote("sh -c " + shellQuote(script)));
         run("set-option -t e2e status off");
