@@ -101,7 +101,6 @@ std::set<std::string> filesIn(const fs::path& dir) {
 struct SignalCase {
     int sig;
     const char* name;
-    bool rescues;   // the maze is kept in a rescue file
 };
 
 // Failure messages name the signal, not the bytes of the row.
@@ -133,19 +132,28 @@ TEST_P(PtySignals, EndsByTheSignalWithTheTerminalBack) {
     EXPECT_NE(tail.find("\x1b[?25h"), std::string::npos) << "cursor not shown";
     EXPECT_NE(tail.find("\x1b[?7h"), std::string::npos) << "autowrap not back on";
 
-    if (c.rescues) {
-        EXPECT_TRUE(isRescueOf(dir.path() / "ratunek.mnd", drawnGrid()));
-        EXPECT_EQ(filesIn(dir.path()), std::set<std::string>{"ratunek.mnd"});
-    } else {
-        EXPECT_TRUE(filesIn(dir.path()).empty()) << "a file was left: " << *filesIn(dir.path()).begin();
-    }
+    EXPECT_TRUE(isRescueOf(dir.path() / "ratunek.mnd", drawnGrid()));
+    EXPECT_EQ(filesIn(dir.path()), std::set<std::string>{"ratunek.mnd"});
+    // One line on standard error says where the maze went.
+    Bytes errBytes = readFile(dir.path() / "stderr.txt");
+    std::string err(errBytes.begin(), errBytes.end());
+    EXPECT_EQ(err, "planszownik: labirynt zachowany w pliku ratunek.mnd\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(PtySignalTable, PtySignals,
-                         ::testing::Values(SignalCase{SIGTERM, "TERM", true}, SignalCase{SIGHUP, "HUP", true},
-                                           SignalCase{SIGINT, "INT", false}, SignalCase{SIGQUIT, "QUIT", false},
-                                           SignalCase{SIGSEGV, "SEGV", false}, SignalCase{SIGABRT, "ABRT", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+// Every signal whose default ends the process: the ones a user or the
+// system sends (hangup, terminate, interrupt, quit, the user signals, alarm
+// clocks, the CPU limit, power failure, a real-time signal) and crashes.
+INSTANTIATE_TEST_SUITE_P(
+    PtySignalTable, PtySignals,
+    ::testing::Values(SignalCase{SIGTERM, "TERM"}, SignalCase{SIGHUP, "HUP"},
+                      SignalCase{SIGINT, "INT"}, SignalCase{SIGQUIT, "QUIT"},
+                      SignalCase{SIGUSR1, "USR1"}, SignalCase{SIGUSR2, "USR2"},
+                      SignalCase{SIGALRM, "ALRM"}, SignalCase{SIGXCPU, "XCPU"},
+                      SignalCase{SIGPWR, "PWR"}, SignalCase{SIGVTALRM, "VTALRM"},
+                      SignalCase{SIGRTMIN + 3, "RTMIN3"}, SignalCase{SIGSEGV, "SEGV"},
+                      SignalCase{SIGABRT, "ABRT"}, SignalCase{SIGBUS, "BUS"},
+                      SignalCase{SIGTRAP, "TRAP"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- the rescue file ---------------------------------------------------------
 

@@ -27,9 +27,9 @@ constexpr const char* HideCursor = "\x1b[?25l";
 constexpr const char* ShowCursor = "\x1b[?25h";
 constexpr const char* BarCursor = "\x1b[6 q";          // steady thin bar
 constexpr const char* LinuxLineCursor = "\x1b[?2c";    // underline cursor
-constexpr const char* DefaultCursor = "\x1b[0 q";
-constexpr const char* LinuxDefaultCursor = "\x1b[?0c";
-constexpr const char* Restore = "\x1b[0m\x1b[?7h";     // attributes reset, autowrap on
+// Attributes reset, autowrap on, cursor shape default, cursor shown.
+constexpr const char* ModesBack = "\x1b[0m\x1b[?7h\x1b[0 q\x1b[?25h";
+constexpr const char* LinuxModesBack = "\x1b[0m\x1b[?7h\x1b[?0c\x1b[?25h";
 constexpr const char* EraseLine = "\x1b[K";            // cursor to end of row
 constexpr const char* EraseBelow = "\x1b[J";           // cursor to end of screen
 // A run of blanks over at least this many shown ink cells is erased with ECH
@@ -69,6 +69,8 @@ struct Plan {
 constexpr int MaxResend = 4;
 
 }  // namespace
+
+const char* terminalModesBack(bool linuxConsole) { return linuxConsole ? LinuxModesBack : ModesBack; }
 
 std::string Renderer::begin() {
     std::string out = TakeOver;
@@ -146,9 +148,7 @@ std::string Renderer::end(const Screen& screen) {
     std::string out = present(screen, true);
     // Text printed after the program continues at the output position.
     moveTo(out, std::clamp(screen.column, 1, Columns), terminalRow(std::clamp(screen.row, 1, Rows)));
-    out += Restore;
-    out += linuxConsole_ ? LinuxDefaultCursor : DefaultCursor;
-    out += ShowCursor;
+    out += terminalModesBack(linuxConsole_);
     known_ = false;
     return out;
 }

@@ -11,6 +11,11 @@
 
 namespace console {
 
+// The terminal's own modes back: colours reset, autowrap on, cursor shape
+// default and cursor shown.  A constant, so signal handlers can send it too;
+// the one place every way of ending gives the terminal back from.
+const char* terminalModesBack(bool linuxConsole);
+
 class Renderer {
 public:
     // linuxConsole: the Linux console's bold-for-bright colours and cursor

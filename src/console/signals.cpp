@@ -1,7 +1,7 @@
 // The process's signal handling while the terminal backend has the
-// terminal: abrupt ends give the terminal back (and rescue the maze where
-// asked), a stop from outside pauses, and a new window size or a continue
-// wakes the key wait through a pipe.
+// terminal: every signal that would end the process gives the terminal back
+// first (and keeps the maze where asked), a stop from outside pauses, and a
+// new window size or a continue wakes the key wait.
 #include "console/signals.h"
 
 #include <fcntl.h>
@@ -11,6 +11,7 @@
 #include <cerrno>
 
 #include "console/terminal.h"
+#include "runtime/files.h"
 
 namespace console {
 
@@ -22,37 +23,43 @@ void (*tellHandler)() = nullptr;   // says so, once the terminal is back
 // takes it again: the terminal is then paused, not lost.
 volatile sig_atomic_t stopFlag = 0;
 
-// Signals that ask for a repaint (window size, continue after a stop)
-// arrive through a pipe, so the key wait wakes up for them.
+// Signals that ask for a repaint (window size, continue after a stop) are
+// noted here, and also sent through a pipe so the key wait wakes up for
+// them at once.  The pipe is a convenience: without it (no descriptors
+// left) the wait still ends, interrupted by the signal, and finds the note.
 int signalPipe[2] = {-1, -1};
+volatile sig_atomic_t repaintFlag = 0;
+volatile sig_atomic_t continueFlag = 0;
 
 void noteSignal(int sig) {
     int saved = errno;
-    unsigned char b = static_cast<unsigned char>(sig);
-    [[maybe_unused]] ssize_t n = ::write(signalPipe[1], &b, 1);
+    repaintFlag = 1;
+    if (sig == SIGCONT) continueFlag = 1;
+    if (signalPipe[1] >= 0) {
+        unsigned char b = static_cast<unsigned char>(sig);
+        [[maybe_unused]] ssize_t n = ::write(signalPipe[1], &b, 1);
+    }
     errno = saved;
 }
 
-// The program is told to end (hangup, terminate, interrupt, quit): rescue
-// the maze where that is asked for, give the terminal back, then end by the
-// signal itself so the exit status stays honest.
+// A signal whose default is to end the process: keep what is being edited,
+// give the terminal back, say where the maze went, drop a half-written
+// replacement file, then end by the signal itself so the exit status stays
+// honest.  A crash goes on as it would have, so a core dump or the shell's
+// message still follows; it keeps the maze too, since the rescue touches
+// nothing but the grid and plain system calls (on a stack of its own, so
+// even a stack overflow gets that far).
 void endBySignal(int sig) {
-    if (keepHandler && (sig == SIGHUP || sig == SIGTERM)) keepHandler();
+    if (keepHandler) keepHandler();
     if (TerminalBackend* t = theTerminal) t->restoreFromSignal();
     if (tellHandler) tellHandler();
-    ::signal(sig, SIG_DFL);
-    ::raise(sig);
-}
-
-// A crash: the terminal back first, then the crash goes on as it would have.
-void endByCrash(int sig) {
-    if (TerminalBackend* t = theTerminal) t->restoreFromSignal();
+    runtime::discardUnfinishedFile();
     ::signal(sig, SIG_DFL);
     ::raise(sig);
 }
 
 // A stop from outside: the terminal back while stopped, taken again on
-// continue (SIGCONT then repaints through the pipe).
+// continue (SIGCONT then repaints).
 void stopBySignal(int) {
     int saved = errno;
     stopFlag = 1;
@@ -70,7 +77,7 @@ void stopBySignal(int) {
     // Continued, or never stopped: the kernel drops a stop request to an
     // orphaned process group (no parent in the session to continue it), and
     // then no SIGCONT follows.  Either way the terminal is taken back and the
-    // screen repainted through the pipe; a real SIGCONT only repeats that.
+    // screen repainted; a real SIGCONT only repeats that.
     noteSignal(SIGCONT);
     // The handler back, with the flags the signal table gives it.
     struct sigaction sa{};
@@ -82,43 +89,90 @@ void stopBySignal(int) {
 }
 
 // Signal table: what each signal does while the program has the terminal.
+// Every signal whose default action ends the process is here, so no end
+// leaves the terminal raw; the real-time signals (which end it too) follow
+// the same rule in takeSignals.
 struct SignalRule {
     int sig;
     void (*handler)(int);
     unsigned flags;
 };
+constexpr unsigned EndFlags = SA_RESETHAND;                             // a second one ends at once
+constexpr unsigned CrashFlags = SA_RESETHAND | SA_NODEFER | SA_ONSTACK;  // the raise ends it from inside
 const SignalRule SignalRules[] = {
     {SIGWINCH, noteSignal, SA_RESTART},   // the window changed size
     {SIGCONT, noteSignal, SA_RESTART},    // continued after a stop
     {SIGTSTP, stopBySignal, SA_RESTART},  // stop from outside (Ctrl+Z is a key)
-    {SIGHUP, endBySignal, SA_RESETHAND},
-    {SIGTERM, endBySignal, SA_RESETHAND},
-    {SIGINT, endBySignal, SA_RESETHAND},
-    {SIGQUIT, endBySignal, SA_RESETHAND},
-    {SIGSEGV, endByCrash, SA_RESETHAND | SA_NODEFER},
-    {SIGBUS, endByCrash, SA_RESETHAND | SA_NODEFER},
-    {SIGFPE, endByCrash, SA_RESETHAND | SA_NODEFER},
-    {SIGILL, endByCrash, SA_RESETHAND | SA_NODEFER},
-    {SIGABRT, endByCrash, SA_RESETHAND | SA_NODEFER},
+    {SIGHUP, endBySignal, EndFlags},      // the terminal went away
+    {SIGTERM, endBySignal, EndFlags},
+    {SIGINT, endBySignal, EndFlags},
+    {SIGQUIT, endBySignal, EndFlags},
+    {SIGUSR1, endBySignal, EndFlags},
+    {SIGUSR2, endBySignal, EndFlags},
+    {SIGALRM, endBySignal, EndFlags},
+    {SIGVTALRM, endBySignal, EndFlags},
+    {SIGPROF, endBySignal, EndFlags},
+    {SIGXCPU, endBySignal, EndFlags},     // CPU time limit
+    {SIGPWR, endBySignal, EndFlags},
+    {SIGIO, endBySignal, EndFlags},
+    {SIGSTKFLT, endBySignal, EndFlags},
+    {SIGSEGV, endBySignal, CrashFlags},
+    {SIGBUS, endBySignal, CrashFlags},
+    {SIGFPE, endBySignal, CrashFlags},
+    {SIGILL, endBySignal, CrashFlags},
+    {SIGABRT, endBySignal, CrashFlags},
+    {SIGTRAP, endBySignal, CrashFlags},
+    {SIGSYS, endBySignal, CrashFlags},
 };
 
+// Signals ignored while the program runs: a terminal that has gone away must
+// not end it silently on a write, and a write over the file size limit is a
+// failed write (run-time error 101), not an end without a word.
+constexpr int IgnoredSignals[] = {SIGPIPE, SIGXFSZ};
+
+// The stack the crash handlers run on.
+alignas(16) char crashStack[64 * 1024];
+
+void handle(int sig, void (*handler)(int), unsigned flags) {
+    struct sigaction sa{};
+    sa.sa_handler = handler;
+    sigfillset(&sa.sa_mask);   // nothing else runs inside a handler
+    sa.sa_flags = static_cast<int>(flags);
+    sigaction(sig, &sa, nullptr);
+}
+
+// The wake-up pipe, above the standard descriptors; none when that fails.
+void makePipe() {
+    if (signalPipe[0] >= 0) return;
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    fds[0] = runtime::aboveStandardStreams(fds[0]);
+    fds[1] = runtime::aboveStandardStreams(fds[1]);
+    if (fds[0] >= 0 && fds[1] >= 0) {
+        signalPipe[0] = fds[0];
+        signalPipe[1] = fds[1];
+        return;
+    }
+    if (fds[0] >= 0) ::close(fds[0]);
+    if (fds[1] >= 0) ::close(fds[1]);
+}
+
+// Handlers first, whatever else fails: the pipe and the crash stack only
+// make them better.
 void takeSignals() {
-    if (signalPipe[0] < 0) {
-        if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
-    }
-    for (const SignalRule& r : SignalRules) {
-        struct sigaction sa{};
-        sa.sa_handler = r.handler;
-        sigfillset(&sa.sa_mask);   // nothing else runs inside a handler
-        sa.sa_flags = static_cast<int>(r.flags);
-        sigaction(r.sig, &sa, nullptr);
-    }
-    // A terminal that has gone away must not kill us silently on write.
-    ::signal(SIGPIPE, SIG_IGN);
+    stack_t alt{};
+    alt.ss_sp = crashStack;
+    alt.ss_size = sizeof crashStack;
+    sigaltstack(&alt, nullptr);
+    for (const SignalRule& r : SignalRules) handle(r.sig, r.handler, r.flags);
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) handle(sig, endBySignal, EndFlags);
+    for (int sig : IgnoredSignals) ::signal(sig, SIG_IGN);
+    makePipe();
 }
 
 void releaseSignals() {
     for (const SignalRule& r : SignalRules) ::signal(r.sig, SIG_DFL);
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) ::signal(sig, SIG_DFL);
 }
 }  // namespace
 
@@ -141,5 +195,23 @@ TerminalBackend* signalTerminal() { return theTerminal; }
 int signalReadFd() { return signalPipe[0]; }
 bool stopRequested() { return stopFlag != 0; }
 void clearStopRequest() { stopFlag = 0; }
+bool repaintNoted() { return repaintFlag != 0; }
+
+RepaintNotes takeRepaintNotes() {
+    // The notes are taken with signals held, so none is lost in between; a
+    // signal after that notes again, whatever the pipe still holds.
+    sigset_t all, before;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, &before);
+    RepaintNotes notes{continueFlag != 0};
+    continueFlag = 0;
+    repaintFlag = 0;
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    unsigned char drain[32];
+    if (signalPipe[0] >= 0)
+        while (::read(signalPipe[0], drain, sizeof drain) > 0) {
+        }
+    return notes;
+}
 
 }  // namespace console

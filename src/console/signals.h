@@ -16,9 +16,17 @@ void installSignals(TerminalBackend* terminal);
 void uninstallSignals();
 // The terminal the handlers give back, or nullptr.
 TerminalBackend* signalTerminal();
-// The read end of the pipe the repaint signals arrive through (their numbers,
-// one byte each); non-blocking.
+// The read end of the pipe that wakes the key wait for a repaint signal;
+// non-blocking; -1 when no pipe could be made.
 int signalReadFd();
+// A repaint signal (new window size, continue) has arrived since the notes
+// were last taken.
+bool repaintNoted();
+// Take the notes (and empty the pipe): whether a continue was among them.
+struct RepaintNotes {
+    bool continued;
+};
+RepaintNotes takeRepaintNotes();
 // A stop from outside has given the terminal back and it is not taken again.
 bool stopRequested();
 void clearStopRequest();

@@ -3,23 +3,27 @@
 #include <fcntl.h>
 #include <linux/kd.h>
 #include <poll.h>
-#include <signal.h>   // SIGCONT
 #include <sys/ioctl.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "console/encoding.h"
 #include "console/fold.h"
 #include "console/signals.h"
+#include "runtime/files.h"
 #include "runtime/run_error.h"
 
 namespace console {
 
 namespace {
+// The Linux console's bell pitch and length back to their defaults.
+constexpr const char* LinuxBellBack = "\x1b[10]\x1b[11]";
+
 // Decimal digits of n into out; returns the end.
 char* putNumber(char* out, int n) {
     char tmp[12];
@@ -37,7 +41,10 @@ TerminalBackend::~TerminalBackend() {
 }
 
 bool TerminalBackend::open() {
-    fd_ = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    // Never on descriptors 0 to 2, even when those are closed: an empty file
+    // name stands for standard input or output, which must not turn into
+    // the keyboard or the screen.
+    fd_ = runtime::aboveStandardStreams(::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC));
     if (fd_ < 0) return false;
     if (::tcgetattr(fd_, &saved_) != 0) {
         int err = errno;
@@ -185,15 +192,10 @@ void TerminalBackend::resume() {
     checkSize();
 }
 
-// What the signal pipe brought: a new size or a continue; either way the
-// whole screen is painted again from the model.
+// What the noted signals asked for: a new size or a continue; either way
+// the whole screen is painted again from the model.
 void TerminalBackend::handleSignals() {
-    unsigned char sig[32];
-    bool continued = false;
-    ssize_t n;
-    while ((n = ::read(signalReadFd(), sig, sizeof sig)) > 0)
-        for (ssize_t i = 0; i < n; ++i) continued |= sig[i] == SIGCONT;
-    if (continued) resume();
+    if (takeRepaintNotes().continued) resume();
     else checkSize();
     renderer_.invalidate();
     if (last_) present(*last_);
@@ -202,6 +204,9 @@ void TerminalBackend::handleSignals() {
 // Wait for input (or a signal) up to timeoutMs (-1: no limit) and decode
 // what arrives.
 void TerminalBackend::readInput(int timeoutMs) {
+    if (repaintNoted()) return handleSignals();
+    // Without a wake-up pipe (descriptor -1, which poll skips) a signal
+    // still ends the wait with EINTR, and its note is found on the next round.
     pollfd fds[2] = {{fd_, POLLIN, 0}, {signalReadFd(), POLLIN, 0}};
     int n = ::poll(fds, 2, timeoutMs);
     if (n < 0) {
@@ -210,7 +215,7 @@ void TerminalBackend::readInput(int timeoutMs) {
     }
     std::vector<std::uint8_t> out;
     if (n == 0 && decoder_.pending()) decoder_.timeout(out);
-    if (fds[1].revents & POLLIN) handleSignals();
+    if ((fds[1].revents & POLLIN) || repaintNoted()) handleSignals();
     if (fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) {
         char buf[256];
         ssize_t got = ::read(fd_, buf, sizeof buf);
@@ -218,7 +223,9 @@ void TerminalBackend::readInput(int timeoutMs) {
         if (got <= 0) terminalLost();   // end of file or EIO: the terminal is gone
         decoder_.feed(std::string_view(buf, static_cast<std::size_t>(got)), out);
     }
-    keys_.insert(keys_.end(), out.begin(), out.end());
+    // Keys typed while the size notice shows are dropped: the terminal does
+    // not show what they would act on.
+    if (!tooSmall_) keys_.insert(keys_.end(), out.begin(), out.end());
 }
 
 std::uint8_t TerminalBackend::nextKeyCode() {
@@ -271,31 +278,42 @@ void TerminalBackend::finish(const Screen& screen) {
 void TerminalBackend::restore() {
     if (fd_ < 0 || signalTerminal() != this) return;
     if (active_) {
-        if (tooSmall_) sendQuietly("\x1b[0m\x1b[?7h\x1b[?25h\r\n", 17);
-        if (linuxConsole_) sendQuietly("\x1b[10]\x1b[11]", 10);   // the console's bell as it was
+        if (tooSmall_) {
+            // The notice is what shows: the modes back below it.
+            const char* back = terminalModesBack(linuxConsole_);
+            sendQuietly(back, std::strlen(back));
+            sendQuietly("\r\n", 2);
+        }
+        if (linuxConsole_) sendQuietly(LinuxBellBack, std::strlen(LinuxBellBack));
     }
     ::tcsetattr(fd_, TCSADRAIN, &saved_);
     active_ = false;
     uninstallSignals();
 }
 
-// Only async-signal-safe calls: the modes back, colours reset, autowrap on,
-// cursor shape default and shown, at the model's output position.
+// Only async-signal-safe calls: the modes back (as at every other end),
+// the console's bell as it was, and the cursor at the model's output
+// position.
 void TerminalBackend::restoreFromSignal() {
     if (fd_ < 0) return;
     if (active_) {
-        char bytes[96];
+        char bytes[160];
         char* p = bytes;
-        const char* reset = linuxConsole_ ? "\x1b[0m\x1b[?7h\x1b[?0c\x1b[?25h\x1b[10]\x1b[11]"
-                                          : "\x1b[0m\x1b[?7h\x1b[0 q\x1b[?25h";
-        for (const char* r = reset; *r; ++r) *p++ = *r;
-        if (last_) {   // nothing presented yet: the cursor is still home
+        char* const end = bytes + sizeof bytes - 16;   // room for the move
+        auto add = [&](const char* text) {
+            while (*text && p < end) *p++ = *text++;
+        };
+        add(terminalModesBack(linuxConsole_));
+        if (linuxConsole_) add(LinuxBellBack);
+        if (last_ && !tooSmall_) {   // nothing presented yet: the cursor is still home
             *p++ = '\x1b';
             *p++ = '[';
             p = putNumber(p, renderer_.terminalRow(last_->row));
             *p++ = ';';
             p = putNumber(p, last_->column);
             *p++ = 'H';
+        } else if (tooSmall_) {
+            add("\r\n");   // below the size notice
         }
         sendQuietly(bytes, static_cast<std::size_t>(p - bytes));
     }

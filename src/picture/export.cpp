@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -24,6 +25,9 @@ using namespace console;
 
 constexpr const char* TemplateName = "planszow.dat";
 constexpr int AccessDenied = 5;  // run-time error for a picture that would overwrite its own source
+// The most of a template the export holds in memory; a larger one (a link to
+// a device that never ends, say) is a failure to get the memory for it.
+constexpr std::size_t TemplateLimit = 16u << 20;
 
 // Both names, as typed, and the picture name; the screen keeps them.
 std::string askNames() {
@@ -46,8 +50,10 @@ std::string askNames() {
 std::vector<std::uint8_t> readTemplate() {
     runtime::File file = runtime::openRead(TemplateName);
     std::vector<std::uint8_t> bytes;
-    for (std::uint8_t b = runtime::readByte(file); templateKeeps(bytes.size(), b); b = runtime::readByte(file))
+    for (std::uint8_t b = runtime::readByte(file); templateKeeps(bytes.size(), b); b = runtime::readByte(file)) {
+        if (bytes.size() == TemplateLimit) runtime::runError(ENOMEM);
         bytes.push_back(b);
+    }
     runtime::closeFile(file);
     return bytes;
 }
