@@ -56,16 +56,34 @@ inline bool sameModes(const termios& a, const termios& b) {
            a.c_cc[VMIN] == b.c_cc[VMIN] && a.c_cc[VTIME] == b.c_cc[VTIME];
 }
 
+// Where a standard stream of the program goes.
+enum class StreamTo { Terminal, File, Closed };
+
+struct PtyOptions {
+    int columns = 80, rows = 25;
+    StreamTo in = StreamTo::Terminal;   // standard input
+    std::string inFile;                 // with StreamTo::File: read from this file
+    StreamTo out = StreamTo::File;      // standard output: stdout.txt unless told
+    // Resource limits set before the program starts (RLIMIT_NOFILE and the
+    // like, soft and hard).
+    std::vector<std::pair<int, rlim_t>> limits;
+    // The program's current folder, when not the session's own folder.
+    std::filesystem::path workDir;
+};
+
 class PtySession {
 public:
     // Start `program` with `dir` as its current directory in a fresh
     // columns x rows terminal.  Standard input is the terminal; standard
     // output and error go to stdout.txt and stderr.txt in `dir`.
     PtySession(const std::filesystem::path& dir, const std::string& program, int columns = 80, int rows = 25)
+        : PtySession(dir, program, sized(columns, rows)) {}
+    // The same with the standard streams and limits as `options` says.
+    PtySession(const std::filesystem::path& dir, const std::string& program, const PtyOptions& options)
         : dir_(dir) {
         winsize ws{};
-        ws.ws_col = static_cast<unsigned short>(columns);
-        ws.ws_row = static_cast<unsigned short>(rows);
+        ws.ws_col = static_cast<unsigned short>(options.columns);
+        ws.ws_row = static_cast<unsigned short>(options.rows);
         if (::openpty(&master_, &slave_, nullptr, nullptr, &ws) != 0) return;
         ::fcntl(master_, F_SETFD, FD_CLOEXEC);
         ::fcntl(slave_, F_SETFD, FD_CLOEXEC);
@@ -84,22 +102,38 @@ public:
         std::vector<char*> envp;
         for (std::string& e : env) envp.push_back(e.data());
         envp.push_back(nullptr);
+        const std::string inFile = options.inFile;
+        const std::string workDir = options.workDir.empty() ? dir.string() : options.workDir.string();
         pid_ = ::fork();
         if (pid_ == 0) {
             // Child: only async-signal-safe calls until exec.
             ::setsid();
             ::ioctl(slave_, TIOCSCTTY, 0);   // the pty becomes its controlling terminal
-            ::dup2(slave_, 0);
             int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            ::dup2(o, 1);
+            if (options.in == StreamTo::File) {
+                int i = ::open(inFile.c_str(), O_RDONLY);
+                ::dup2(i, 0);
+                ::close(i);
+            } else {
+                ::dup2(slave_, 0);
+            }
+            ::dup2(options.out == StreamTo::Terminal ? slave_ : o, 1);
             ::dup2(e, 2);
+            ::close(o);
+            ::close(e);
+            if (options.in == StreamTo::Closed) ::close(0);
+            if (options.out == StreamTo::Closed) ::close(1);
             rlimit noCore{0, 0};             // a crash leaves no core file behind
             ::setrlimit(RLIMIT_CORE, &noCore);
+            for (const auto& [resource, value] : options.limits) {
+                rlimit limit{value, value};
+                ::setrlimit(resource, &limit);
+            }
             sigset_t none;
             sigemptyset(&none);
             ::sigprocmask(SIG_SETMASK, &none, nullptr);
-            if (::chdir(dir.c_str()) != 0) ::_exit(126);
+            if (::chdir(workDir.c_str()) != 0) ::_exit(126);
             char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
             ::execve(program.c_str(), argv, envp.data());
             ::_exit(127);
@@ -250,6 +284,12 @@ public:
     }
 
 private:
+    static PtyOptions sized(int columns, int rows) {
+        PtyOptions o;
+        o.columns = columns;
+        o.rows = rows;
+        return o;
+    }
     bool roomFor(std::size_t n) const { return static_cast<std::size_t>(pendingInput()) + n <= 3800; }
 
     void readLoop() {

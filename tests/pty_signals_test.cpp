@@ -10,91 +10,14 @@
 #include <map>
 #include <set>
 
-#include "maze/grid.h"
 #include "formats/level_format.h"
-#include "pty_session.h"
-#include "support.h"
-#include "vt_screen.h"
+#include "maze/grid.h"
+#include "pty_steps.h"
 
 using namespace testing_support;
 namespace fs = std::filesystem;
 
 namespace {
-
-const std::string Block = "\xe2\x96\x88";   // the wall glyph, 219, as UTF-8
-const std::string Legend = "Zmiana obiektu";
-
-std::string frameRow() {
-    std::string s;
-    for (int i = 0; i < 20; ++i) s += Block;
-    return s;
-}
-
-// Title key, menu choice 1: the editor on a new maze.
-::testing::AssertionResult toEditor(PtySession& s) {
-    auto menu = toMenu(s);
-    return menu ? reach(s, "1", Legend, 80) : menu;
-}
-
-// Wait until the screen, as the output paints it, holds `text` at (column, row).
-::testing::AssertionResult waitScreen(const PtySession& s, int column, int row, const std::string& text,
-                                      int ms = 3000) {
-    auto until = Clock::now() + Ms(ms);
-    std::string seen;
-    do {
-        VtScreen vt;
-        vt.feed(s.output());
-        seen = vt.text(column, row, static_cast<int>(text.size()));
-        if (seen == text) return ::testing::AssertionSuccess();
-        std::this_thread::sleep_for(Ms(10));
-    } while (Clock::now() < until);
-    return ::testing::AssertionFailure() << "screen shows '" << seen << "' at " << column << "," << row;
-}
-
-// Keys that draw a few cells, arrows in both cursor-key modes, and the grid
-// they give.
-const std::string DrawKeys = "\r"                 // wall at (2,3)
-                             "\x1b[C" "3\r"       // player at (3,3)
-                             "\x1b[B" "5 "        // goal at (3,4), placed with space
-                             "\x1bOC" "4\r"       // obstacle at (4,4)
-                             "\x1b[B" "1\r";      // wall at (4,5)
-
-maze::Grid drawnGrid() {
-    maze::Grid g = filledGrid(maze::Empty);
-    g.at(2, 3) = maze::Wall;
-    g.at(3, 3) = maze::Player;
-    g.at(3, 4) = maze::Goal;
-    g.at(4, 4) = maze::Obstacle;
-    g.at(4, 5) = maze::Wall;
-    return g;
-}
-
-::testing::AssertionResult draw(PtySession& s) {
-    if (!s.write(DrawKeys) || !s.drained() || !s.waitQuiet())
-        return ::testing::AssertionFailure() << "the keys were not taken";
-    return ::testing::AssertionSuccess();
-}
-
-// `file` is a complete level file (count 0) of `grid`.
-::testing::AssertionResult isRescueOf(const fs::path& file, const maze::Grid& grid) {
-    if (!fs::exists(file)) return ::testing::AssertionFailure() << file << " was not written";
-    Bytes b = readFile(file);
-    if (b.size() != maze::LevelFileSize) return ::testing::AssertionFailure() << file << " has " << b.size() << " bytes";
-    if (std::string(b.begin(), b.begin() + 8) != "MNDLEVEL") return ::testing::AssertionFailure() << "no magic";
-    if (b.back() != 0) return ::testing::AssertionFailure() << "count " << int(b.back());
-    if (maze::decodeLevel(b).cells != grid.cells) return ::testing::AssertionFailure() << "other cells";
-    return ::testing::AssertionSuccess();
-}
-
-// Names of the files in `dir` other than the captured standard output/error.
-std::set<std::string> filesIn(const fs::path& dir) {
-    std::set<std::string> out;
-    for (auto& e : fs::directory_iterator(dir)) {
-        std::string n = e.path().filename().string();
-        if (n != "stdout.txt" && n != "stderr.txt") out.insert(n);
-    }
-    return out;
-}
 
 // ---- ends by a signal ------------------------------------------------------
 

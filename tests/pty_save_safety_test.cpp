@@ -1,0 +1,302 @@
+// Saving without losing a level, through the built program in a real
+// pseudo-terminal: a save that fails (a count that is no number, a bad
+// name, a full disk, a read-only folder, the file size limit) or is cut off
+// (kill -9, the window closed) leaves the old level file byte for byte as it
+// was, no half-written or temporary file, and the maze being edited in
+// exactly one complete rescue file.
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+
+#include <regex>
+
+#include "pty_steps.h"
+
+using namespace testing_support;
+
+namespace {
+
+// The level the tests load: empty but for a wall down column 40, count 9.
+maze::Grid oldGrid() {
+    maze::Grid g{};
+    g.cells.fill(maze::Empty);
+    for (int r = maze::FirstRow; r <= maze::LastRow; ++r) g.at(40, r) = maze::Wall;
+    return g;
+}
+const Bytes OldLevel = maze::encodeLevel(oldGrid(), 9);
+
+// The old level with DrawKeys drawn over it.
+maze::Grid editedGrid() {
+    maze::Grid g = drawnGrid();
+    for (int r = maze::FirstRow; r <= maze::LastRow; ++r) g.at(40, r) = maze::Wall;
+    return g;
+}
+
+
+// The run-time error report for `number` on standard output.
+::testing::AssertionResult reported(const fs::path& dir, int number) {
+    const std::regex shape("Runtime error " + std::to_string(number) +
+                           " at 0x[0-9A-F]{8}\r\n(  0x[0-9A-F]{8}\r\n)+\r\n");
+    std::string out = readText(dir / "stdout.txt");
+    if (std::regex_match(out, shape)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "standard output is not a report of " << number << ": '" << out << "'";
+}
+
+// The one line on standard error that names the rescue file.
+std::string rescueLine(const std::string& where) { return "planszownik: labirynt zachowany w pliku " + where + "\n"; }
+
+// Title key, menu choice 2 and `name`: the editor on that level.
+::testing::AssertionResult toLoadedEditor(PtySession& s, const std::string& name) {
+    auto menu = toMenu(s);
+    return menu ? reach(s, "2" + name + "\r", Legend, 80) : menu;
+}
+
+// ESC in the editor and, for a new maze, `name` at the name question: the
+// count question is up.
+::testing::AssertionResult toCountQuestion(PtySession& s, const std::string& name = "") {
+    std::size_t at = s.outputSize();
+    s.write("\x1b");
+    if (!name.empty()) {
+        if (!s.waitFor("Pod jaka nazwa", at)) return ::testing::AssertionFailure() << "no name question";
+        s.write(name + "\r");
+    }
+    if (!s.waitFor("Ile przeszkod", at)) return ::testing::AssertionFailure() << "no count question";
+    s.waitQuiet();
+    return ::testing::AssertionSuccess();
+}
+
+class SaveSafety : public ::testing::Test {
+protected:
+    ScratchDir dir;
+};
+
+// A loaded level, edited, saved with a count that is no number: error 106,
+// the level file as it was, the edited maze in the rescue file.
+TEST_F(SaveSafety, BadCountKeepsTheOldLevelAndRescuesTheEditedMaze) {
+    writeFile(dir.path() / "lvl.mnd", OldLevel);
+    PtySession s(dir.path(), ProgramPath);
+    ASSERT_TRUE(toLoadedEditor(s, "lvl"));
+    ASSERT_TRUE(draw(s));
+    ASSERT_TRUE(toCountQuestion(s));
+    s.write("12abc\r");
+    ChildEnd end = s.waitEnd(3000);
+    EXPECT_TRUE(end.exited(106)) << end.describe();
+    EXPECT_TRUE(reported(dir.path(), 106));
+    EXPECT_EQ(readFile(dir.path() / "lvl.mnd"), OldLevel);
+    EXPECT_TRUE(isRescueOf(dir.path() / "ratunek.mnd", editedGrid()));
+    EXPECT_EQ(filesIn(dir.path()), (std::set<std::string>{"lvl.mnd", "ratunek.mnd"}));
+    EXPECT_EQ(readText(dir.path() / "stderr.txt"), rescueLine("ratunek.mnd"));
+}
+
+// kill -9 while the count question is open: nothing can run any more, and
+// yet the old level is whole and no temporary file is left; a new name was
+// never created.
+TEST_F(SaveSafety, KillAtTheCountQuestionLeavesNoStrayFile) {
+    struct Case {
+        const char* what;
+        bool loaded;
+    };
+    for (const Case c : {Case{"loaded level", true}, Case{"new maze", false}}) {
+        SCOPED_TRACE(c.what);
+        ScratchDir sub;
+        if (c.loaded) writeFile(sub.path() / "lvl.mnd", OldLevel);
+        PtySession s(sub.path(), ProgramPath);
+        if (c.loaded) {
+            ASSERT_TRUE(toLoadedEditor(s, "lvl"));
+            ASSERT_TRUE(draw(s));
+            ASSERT_TRUE(toCountQuestion(s));
+        } else {
+            ASSERT_TRUE(toEditor(s));
+            ASSERT_TRUE(draw(s));
+            ASSERT_TRUE(toCountQuestion(s, "plan"));
+        }
+        s.signal(SIGKILL);
+        EXPECT_TRUE(s.waitEnd(3000).signalled(SIGKILL));
+        if (c.loaded) {
+            EXPECT_EQ(readFile(sub.path() / "lvl.mnd"), OldLevel);
+            EXPECT_EQ(filesIn(sub.path()), std::set<std::string>{"lvl.mnd"});
+        } else {
+            EXPECT_EQ(filesIn(sub.path()), std::set<std::string>{});
+        }
+    }
+}
+
+// A name in a folder that does not exist: error 3, and the maze is kept.
+TEST_F(SaveSafety, MistypedNameGivesErrorThreeAndARescue) {
+    PtySession s(dir.path(), ProgramPath);
+    ASSERT_TRUE(toEditor(s));
+    ASSERT_TRUE(draw(s));
+    std::size_t at = s.outputSize();
+    s.write("\x1b");
+    ASSERT_TRUE(s.waitFor("Pod jaka nazwa", at));
+    s.write("zz/q\r");
+    ChildEnd end = s.waitEnd(3000);
+    EXPECT_TRUE(end.exited(3)) << end.describe();
+    EXPECT_TRUE(reported(dir.path(), 3));
+    EXPECT_TRUE(isRescueOf(dir.path() / "ratunek.mnd", drawnGrid()));
+    EXPECT_EQ(filesIn(dir.path()), std::set<std::string>{"ratunek.mnd"});
+    EXPECT_EQ(readText(dir.path() / "stderr.txt"), rescueLine("ratunek.mnd"));
+}
+
+// The window closed (the pseudo-terminal's master side goes away) in three
+// places: the end of input, the hangup and the rescue must not race into an
+// empty rescue file or two copies.  Each place is tried several times,
+// since the race showed in about one of three closes.
+enum class CloseAt { Editor, SizeNotice, CountQuestion };
+
+class ClosingTheWindow : public ::testing::TestWithParam<CloseAt> {};
+
+TEST_P(ClosingTheWindow, LeavesExactlyOneCompleteRescue) {
+    constexpr int Rounds = 10;
+    for (int round = 0; round < Rounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        ScratchDir sub;
+        PtySession s(sub.path(), ProgramPath);
+        ASSERT_TRUE(toEditor(s));
+        ASSERT_TRUE(draw(s));
+        if (GetParam() == CloseAt::SizeNotice) {
+            std::size_t at = s.outputSize();
+            s.resize(60, 20);
+            ASSERT_TRUE(s.waitFor("za male", at));
+        } else if (GetParam() == CloseAt::CountQuestion) {
+            ASSERT_TRUE(toCountQuestion(s, "plan"));
+        }
+        s.hangUp();
+        ChildEnd end = s.waitEnd(3000);
+        ASSERT_FALSE(end.timedOut);
+        ASSERT_EQ(filesIn(sub.path()), std::set<std::string>{"ratunek.mnd"});
+        ASSERT_TRUE(isRescueOf(sub.path() / "ratunek.mnd", drawnGrid()));
+    }
+}
+
+std::string stageName(const ::testing::TestParamInfo<CloseAt>& info) {
+    const char* const names[] = {"InThePlainEditor", "UnderTheSizeNotice", "AtTheCountQuestion"};
+    return names[static_cast<int>(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, ClosingTheWindow,
+                         ::testing::Values(CloseAt::Editor, CloseAt::SizeNotice, CloseAt::CountQuestion), stageName);
+
+// ---- a disk that is full or read-only: a small file system of our own ------
+
+// A 64 KiB tmpfs mounted at `at` for the life of the object (root only; the
+// tests that need it are skipped elsewhere).
+class SmallDisk {
+public:
+    explicit SmallDisk(const fs::path& at) : at_(at) {
+        fs::create_directory(at);
+        mounted_ = ::mount("tmpfs", at.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k") == 0;
+    }
+    ~SmallDisk() {
+        if (mounted_) ::umount2(at_.c_str(), MNT_DETACH);
+    }
+    bool mounted() const { return mounted_; }
+    // Fill every free byte.
+    void fill() const {
+        int fd = ::open((at_ / "filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        char block[512] = {};
+        while (::write(fd, block, sizeof block) > 0) {
+        }
+        while (::write(fd, block, 1) > 0) {
+        }
+        ::close(fd);
+    }
+    bool makeReadOnly() const {
+        return ::mount("tmpfs", at_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, "size=64k") == 0;
+    }
+
+private:
+    fs::path at_;
+    bool mounted_ = false;
+};
+
+// The level on a disk that then fills up or becomes read-only, loaded with
+// that disk as the current folder: the save fails at once (101 on the first
+// write, 5 on the create), the level stays whole, and the rescue goes to the
+// home folder.
+TEST_F(SaveSafety, FullOrReadOnlyDiskSendsTheRescueHome) {
+    const struct {
+        const char* what;
+        bool readOnly;
+        int code;
+    } cases[] = {{"full disk", false, 101}, {"read-only folder", true, 5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDir sub;
+        const fs::path disk = sub.path() / "disk";
+        SmallDisk small(disk);
+        if (!small.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here (needs root and CAP_SYS_ADMIN)";
+        writeFile(disk / "lvl.mnd", OldLevel);
+        if (c.readOnly) {
+            ASSERT_TRUE(small.makeReadOnly());
+        } else {
+            small.fill();
+        }
+        const auto before = filesIn(disk);
+        PtyOptions options;
+        options.workDir = disk;
+        PtySession s(sub.path(), ProgramPath, options);
+        ASSERT_TRUE(toLoadedEditor(s, "lvl"));
+        ASSERT_TRUE(draw(s));
+        s.write("\x1b");   // the save fails before the count question
+        ChildEnd end = s.waitEnd(3000);
+        EXPECT_TRUE(end.exited(c.code)) << end.describe();
+        EXPECT_TRUE(reported(sub.path(), c.code));
+        EXPECT_EQ(readFile(disk / "lvl.mnd"), OldLevel);
+        EXPECT_EQ(filesIn(disk), before) << "a file was left on the disk";
+        // The home folder is the session's own folder (see PtySession).
+        const std::string home = sub.path().string() + "/ratunek.mnd";
+        EXPECT_TRUE(isRescueOf(home, editedGrid()));
+        EXPECT_EQ(readText(sub.path() / "stderr.txt"), rescueLine(home));
+    }
+}
+
+// ---- limits ------------------------------------------------------------------
+
+// A file size limit (ulimit -f) below a level: the write that goes over it
+// fails (101) instead of ending the program without a word, and nothing is
+// left.  The rescue does not fit under the limit either, and the line on
+// standard error says so.
+TEST_F(SaveSafety, FileSizeLimitIsAFailedWrite) {
+    PtyOptions options;
+    options.limits = {{RLIMIT_FSIZE, 1024}};
+    PtySession s(dir.path(), ProgramPath, options);
+    ASSERT_TRUE(toEditor(s));
+    ASSERT_TRUE(draw(s));
+    std::size_t at = s.outputSize();
+    s.write("\x1b");
+    ASSERT_TRUE(s.waitFor("Pod jaka nazwa", at));
+    s.write("plan\r");
+    ChildEnd end = s.waitEnd(3000);
+    EXPECT_TRUE(end.exited(101)) << end.describe();
+    EXPECT_TRUE(reported(dir.path(), 101));
+    EXPECT_EQ(filesIn(dir.path()), std::set<std::string>{});
+    EXPECT_EQ(readText(dir.path() / "stderr.txt"),
+              "planszownik: nie udalo sie zachowac labiryntu (zaden folder nie przyjal pliku)\n");
+}
+
+// With almost no file descriptors left (ulimit -n 5) there is no room for
+// the wake-up pipe: the handlers are there all the same, a window change
+// still repaints, and SIGTERM gives the terminal back and keeps the maze.
+TEST_F(SaveSafety, FewDescriptorsStillHandleSignals) {
+    PtyOptions options;
+    options.limits = {{RLIMIT_NOFILE, 5}};
+    PtySession s(dir.path(), ProgramPath, options);
+    ASSERT_TRUE(toEditor(s));
+    ASSERT_TRUE(draw(s));
+    std::size_t at = s.outputSize();
+    s.resize(60, 20);
+    EXPECT_TRUE(s.waitFor("za male", at)) << "no notice without the pipe";
+    at = s.outputSize();
+    s.resize(80, 25);
+    EXPECT_TRUE(s.waitFor(Legend, at)) << "no repaint without the pipe";
+    s.waitQuiet();
+    s.signal(SIGTERM);
+    EXPECT_TRUE(s.waitEnd(3000).signalled(SIGTERM));
+    termios after{};
+    ASSERT_TRUE(s.modesNow(after));
+    EXPECT_TRUE(sameModes(after, s.modesBefore())) << "terminal modes not given back";
+    EXPECT_TRUE(isRescueOf(dir.path() / "ratunek.mnd", drawnGrid()));
+}
+
+}  // namespace
