@@ -217,6 +217,15 @@ std::vector<FaultCase> faultCases() {
              return fs::exists("/dev/full");
          },
          text(" 4lvl.mnd\r/dev/full\r"), false, 101, {}},
+        // A template that never ends (a link to /dev/zero) is not read into
+        // memory without bound: past 16 MiB it is out of memory (ENOMEM).
+        {"TemplateThatNeverEnds",
+         [](const fs::path& d) {
+             existingLevel(d);
+             fs::create_symlink("/dev/zero", d / "planszow.dat");
+             return true;
+         },
+         text(" 4lvl.mnd\rnowy.bmp\r"), false, ENOMEM, {}},
         // /proc/self/mem opens, but its first byte (address 0, never mapped)
         // cannot be read: EIO, whose number is 5 on this platform.
         {"LevelReadFails",

@@ -124,6 +124,9 @@ public:
             ::close(e);
             if (options.in == StreamTo::Closed) ::close(0);
             if (options.out == StreamTo::Closed) ::close(1);
+            // Nothing but the three standard streams, as from a shell: the
+            // test runner's own descriptors (its log, pipes) stay behind.
+            ::close_range(3, ~0U, 0);
             rlimit noCore{0, 0};             // a crash leaves no core file behind
             ::setrlimit(RLIMIT_CORE, &noCore);
             for (const auto& [resource, value] : options.limits) {

@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 
+#include "console/keys.h"
 #include "formats/level_format.h"
 #include "maze/grid.h"
 #include "pty_steps.h"
@@ -309,6 +310,58 @@ TEST_F(PtyTerminal, SmallWindowShowsTheNoticeAndFullSizeRepaints) {
     EXPECT_EQ(vt.text(2, 3, 3), Block + "o" + " ");   // wall, player; the marker stands at (4,5)
     s.signal(SIGTERM);
     EXPECT_TRUE(s.waitEnd(3000).signalled(SIGTERM));
+}
+
+// Keys typed while the notice shows act on nothing: back at full size the
+// cursor, the maze and the screen are as before, and the editor still runs.
+TEST_F(PtyTerminal, KeysUnderTheSizeNoticeChangeNothing) {
+    PtySession s(dir.path(), ProgramPath);
+    ASSERT_TRUE(toEditor(s));
+    ASSERT_TRUE(draw(s));
+    ASSERT_TRUE(waitScreen(s, 74, 24, "[03x03]"));
+    std::size_t at = s.outputSize();
+    s.resize(60, 20);
+    ASSERT_TRUE(s.waitFor("za male", at));
+    s.waitQuiet();
+    // Moves, a kind and a placing, the code view, and ESC last, which would
+    // end editing; the notice is all that shows meanwhile.
+    s.write("\x1b[C\x1b[C\x1b[B5\r o\x1b");
+    ASSERT_TRUE(s.drained());
+    std::this_thread::sleep_for(Ms(3 * console::EscapeTimeoutMs));   // the lone ESC is settled
+    s.waitQuiet();
+    at = s.outputSize();
+    s.resize(80, 25);
+    ASSERT_TRUE(s.waitFor(Legend, at));
+    s.waitQuiet();
+    EXPECT_TRUE(waitScreen(s, 74, 24, "[03x03]")) << "the cursor moved behind the notice";
+    EXPECT_EQ(s.output().find("Pod jaka nazwa", at), std::string::npos) << "editing ended behind the notice";
+    s.signal(SIGTERM);
+    EXPECT_TRUE(s.waitEnd(3000).signalled(SIGTERM));
+    EXPECT_TRUE(isRescueOf(dir.path() / "ratunek.mnd", drawnGrid())) << "the maze changed behind the notice";
+}
+
+// Alt with a key that has no PC Alt code reaches the program as nothing at
+// all: Alt+Space, Ctrl+Alt+A and Alt with a non-ASCII byte do not end
+// editing the way ESC would, and the next key works as ever.
+TEST_F(PtyTerminal, AltWithoutAPcCodeDoesNothingInTheEditor) {
+    PtySession s(dir.path(), ProgramPath);
+    ASSERT_TRUE(toEditor(s));
+    std::size_t at = s.outputSize();
+    s.write("\x1b ");
+    ASSERT_TRUE(s.drained());
+    s.write("\x1b\x01");
+    ASSERT_TRUE(s.drained());
+    s.write("\x1b\xc4");
+    ASSERT_TRUE(s.drained());
+    s.write("\x1b[C");
+    EXPECT_TRUE(waitScreen(s, 74, 24, "[02x01]"));
+    s.waitQuiet();
+    EXPECT_EQ(s.output().find("Pod jaka nazwa", at), std::string::npos) << "Alt ended editing";
+    s.signal(SIGTERM);
+    EXPECT_TRUE(s.waitEnd(3000).signalled(SIGTERM));
+    maze::Grid empty{};
+    empty.cells.fill(maze::Empty);
+    EXPECT_TRUE(isRescueOf(dir.path() / "ratunek.mnd", empty));
 }
 
 // Without a controlling terminal: one line on standard error, exit code 1.

@@ -1,0 +1,212 @@
+// An empty file name stands for standard input or output.  Through the
+// built program in a real pseudo-terminal: when that stream is the terminal
+// itself, the program ends at once with error 5 and reads or writes nothing
+// (no binary data from the keyboard or onto the screen); redirected to a
+// file it works as before; closed, it gives the platform's error (EBADF, 9),
+// never the terminal.  And the screen is up to date while a file read
+// waits.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+
+#include "formats/picture_format.h"
+#include "pty_steps.h"
+
+using namespace testing_support;
+
+namespace {
+
+const fs::path Data = DataDir;
+
+// Each prompt of a job, waited for in turn, and the answer typed to it.
+struct Step {
+    std::string prompt;
+    std::string answer;
+};
+const std::string ImportName = "Podaj nazwe pliku BMP (z rozszerzeniem) >>";
+const std::string ExportLevel = "Podaj nazwe pliku MND >>";
+const std::string ExportPicture = "Podaj nazwe pliku BMP >>";
+
+// The menu key, then every step; the last answer is the one whose end is
+// timed.  False when a prompt did not come.
+::testing::AssertionResult runJob(PtySession& s, const std::string& menuKey, const std::vector<Step>& steps) {
+    if (!toMenu(s)) return ::testing::AssertionFailure() << "no menu";
+    std::size_t at = s.outputSize();
+    s.write(menuKey);
+    if (menuKey == "3") {   // the import's help screen: any key goes on
+        if (!s.waitFor("Aby anulowac", at)) return ::testing::AssertionFailure() << "no help screen";
+        at = s.outputSize();
+        s.write("x");
+    }
+    for (const Step& step : steps) {
+        if (!s.waitFor(step.prompt, at)) return ::testing::AssertionFailure() << "no prompt " << step.prompt;
+        s.waitQuiet(30);
+        at = s.outputSize();
+        s.write(step.answer);
+    }
+    return ::testing::AssertionSuccess();
+}
+
+
+maze::Grid patternGrid() {
+    maze::Grid g{};
+    for (std::size_t i = 0; i < g.cells.size(); ++i) g.cells[i] = static_cast<std::uint8_t>(1 + (i * 7 + i / 19) % 5);
+    return g;
+}
+
+class StandardStreams : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::copy_file(Data / "planszow.dat", dir.path() / "planszow.dat");
+        writeFile(dir.path() / "lvl.mnd", maze::encodeLevel(patternGrid(), 3));
+        before_ = filesIn(dir.path());
+    }
+    // No file was added or changed.
+    void expectNothingWritten() const {
+        EXPECT_EQ(filesIn(dir.path()), before_);
+        EXPECT_EQ(readFile(dir.path() / "lvl.mnd"), maze::encodeLevel(patternGrid(), 3));
+    }
+    ScratchDir dir;
+    std::set<std::string> before_;
+};
+
+// ---- a terminal on the standard stream: error 5 at once ----------------------
+
+struct TerminalCase {
+    const char* name;
+    std::string menuKey;
+    std::vector<Step> steps;
+    bool stdoutIsTerminal;
+};
+
+class EmptyNameOnATerminal : public StandardStreams, public ::testing::WithParamInterface<TerminalCase> {};
+
+TEST_P(EmptyNameOnATerminal, EndsWithErrorFiveAndReadsOrWritesNothing) {
+    const TerminalCase& c = GetParam();
+    PtyOptions options;
+    if (c.stdoutIsTerminal) options.out = StreamTo::Terminal;
+    PtySession s(dir.path(), ProgramPath, options);
+    ASSERT_TRUE(runJob(s, c.menuKey, c.steps));
+    const auto enter = Clock::now();
+    ChildEnd end = s.waitEnd(3000);
+    const auto took = std::chrono::duration_cast<Ms>(Clock::now() - enter);
+    EXPECT_TRUE(end.exited(5)) << end.describe();
+    EXPECT_LT(took.count(), 1000) << "the program did not end at once";
+    expectNothingWritten();
+    if (c.stdoutIsTerminal) {
+        // The report is all that reaches the screen: no picture header.
+        std::string out = s.output();
+        EXPECT_NE(out.find("Runtime error 5 at 0x"), std::string::npos);
+        EXPECT_EQ(out.find("BM&\n"), std::string::npos) << "picture bytes were written onto the terminal";
+    } else {
+        EXPECT_EQ(readText(dir.path() / "stdout.txt").rfind("Runtime error 5 at 0x", 0), 0u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Jobs, EmptyNameOnATerminal,
+    ::testing::Values(TerminalCase{"ImportPictureName", "3", {{ImportName, "\r"}}, false},
+                      TerminalCase{"ExportLevelName", "4", {{ExportLevel, "\r"}, {ExportPicture, "nowy.bmp\r"}}, false},
+                      TerminalCase{"ExportPictureName", "4", {{ExportLevel, "lvl.mnd\r"}, {ExportPicture, "\r"}}, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- redirected: as before ---------------------------------------------------
+
+// The picture from standard input (a file): the editor gets its maze, which
+// saves as a level.
+TEST_F(StandardStreams, ImportReadsARedirectedStandardInput) {
+    PtyOptions options;
+    options.in = StreamTo::File;
+    options.inFile = (Data / "PROBKI" / "wzor2.bmp").string();
+    PtySession s(dir.path(), ProgramPath, options);
+    ASSERT_TRUE(runJob(s, "3", {{ImportName, "\r"}}));
+    ASSERT_TRUE(s.waitFor(Legend));
+    s.waitQuiet();
+    std::size_t at = s.outputSize();
+    s.write("\x1b");
+    ASSERT_TRUE(s.waitFor("Pod jaka nazwa", at));
+    s.write("imp\r");
+    ASSERT_TRUE(s.waitFor("Ile przeszkod", at));
+    s.write("0\r");
+    EXPECT_TRUE(s.waitEnd(3000).exited(0));
+    const maze::Grid expected = picture::decodePicture(readFile(Data / "PROBKI" / "wzor2.bmp"));
+    EXPECT_EQ(readFile(dir.path() / "imp.mnd"), maze::encodeLevel(expected, 0));
+}
+
+// The level from standard input and the picture to standard output, both
+// files: the picture is the template and the level's pixel rows.
+TEST_F(StandardStreams, ExportUsesRedirectedStandardStreams) {
+    PtyOptions options;
+    options.in = StreamTo::File;
+    options.inFile = (dir.path() / "lvl.mnd").string();
+    PtySession s(dir.path(), ProgramPath, options);
+    ASSERT_TRUE(runJob(s, "4", {{ExportLevel, "\r"}, {ExportPicture, "\r"}}));
+    EXPECT_TRUE(s.waitEnd(3000).exited(0));
+    Bytes expected = readFile(Data / "planszow.dat");
+    Bytes rows = picture::encodePixelRows(patternGrid());
+    expected.insert(expected.end(), rows.begin(), rows.end());
+    EXPECT_EQ(readFile(dir.path() / "stdout.txt"), expected);
+}
+
+// ---- closed: the platform's error, never the terminal --------------------------
+
+TEST_F(StandardStreams, ClosedStandardStreamGivesEbadf) {
+    const struct {
+        const char* what;
+        StreamTo in, out;
+        std::string menuKey;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"import, standard input closed", StreamTo::Closed, StreamTo::File, "3", {{ImportName, "\r"}}},
+        {"export level, standard input closed", StreamTo::Closed, StreamTo::File, "4",
+         {{ExportLevel, "\r"}, {ExportPicture, "nowy.bmp\r"}}},
+        {"export picture, standard output closed", StreamTo::Terminal, StreamTo::Closed, "4",
+         {{ExportLevel, "lvl.mnd\r"}, {ExportPicture, "\r"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PtyOptions options;
+        options.in = c.in;
+        options.out = c.out;
+        PtySession s(dir.path(), ProgramPath, options);
+        ASSERT_TRUE(runJob(s, c.menuKey, c.steps));
+        ChildEnd end = s.waitEnd(3000);
+        EXPECT_TRUE(end.exited(EBADF)) << end.describe();
+        EXPECT_EQ(s.output().find("BM&\n"), std::string::npos) << "picture bytes went to the terminal";
+        fs::remove(dir.path() / "stdout.txt");
+        fs::remove(dir.path() / "stderr.txt");
+        expectNothingWritten();
+    }
+}
+
+// ---- the screen while a read waits ---------------------------------------------
+
+// A level that is a fifo with no writer yet: opening it waits.  By then the
+// terminal already shows the screen after the Enter (the cursor hidden), not
+// the prompt as it was while typing.
+TEST_F(StandardStreams, ScreenIsPresentedBeforeAReadThatWaits) {
+    ASSERT_EQ(::mkfifo((dir.path() / "rura.mnd").c_str(), 0600), 0);
+    PtySession s(dir.path(), ProgramPath);
+    ASSERT_TRUE(toMenu(s));
+    std::size_t at = s.outputSize();
+    s.write("2");
+    ASSERT_TRUE(s.waitFor(">>", at));
+    s.write("rura");
+    ASSERT_TRUE(s.waitFor("rura", at));
+    s.waitQuiet(30);
+    at = s.outputSize();
+    s.write("\r");
+    EXPECT_TRUE(s.waitFor("\x1b[?25l", at, 2000)) << "the cursor still shows at the prompt while the open waits";
+    // Now the writer: the level comes, the editor shows it.
+    int fd = ::open((dir.path() / "rura.mnd").c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    Bytes level = maze::encodeLevel(patternGrid(), 0);
+    ASSERT_EQ(::write(fd, level.data(), level.size()), static_cast<ssize_t>(level.size()));
+    ::close(fd);
+    EXPECT_TRUE(s.waitFor(Legend, at));
+    s.signal(SIGTERM);
+    EXPECT_TRUE(s.waitEnd(3000).signalled(SIGTERM));
+}
+
+}  // namespace

@@ -1,0 +1,127 @@
+// Whole-file replacement as the saves use it: the file a symbolic link
+// points to is replaced and the link stays, the permission bits stay, a
+// file with several names is written in place (so every name sees the new
+// level), and after every save the folder holds exactly the files it should,
+// no temporary one.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <set>
+
+#include "job_helpers.h"
+#include "formats/level_format.h"
+#include "formats/picture_format.h"
+#include "support.h"
+
+using namespace testing_support;
+using namespace job_helpers;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The level the tests load (all walls, count 4) and what the script below
+// makes of it: (2,3) emptied, saved back with count 7.
+const Bytes OldLevel = maze::encodeLevel(filledGrid(maze::Wall), 4);
+Bytes savedLevel() {
+    maze::Grid g = filledGrid(maze::Wall);
+    g.at(2, 3) = maze::Empty;
+    return maze::encodeLevel(g, 7);
+}
+const Bytes EditAndSave = loadMaze("lvl") + text("2") + Bytes{Enter, Escape} + line("7");
+
+std::set<std::string> namesIn(const fs::path& dir) {
+    std::set<std::string> out;
+    for (const auto& e : fs::recursive_directory_iterator(dir)) out.insert(e.path().lexically_relative(dir).string());
+    return out;
+}
+
+void runToTheEnd(const Bytes& keys) {
+    JobRun r;
+    runScript(r, keys);
+    ASSERT_FALSE(r.exhausted);
+    ASSERT_EQ(r.outcome.exitCode, 0) << r.outcome.report;
+}
+
+class Replace : public ::testing::Test {
+protected:
+    ScratchDir dir;
+};
+
+TEST_F(Replace, LinkedLevelReplacesTheFileTheLinkPointsTo) {
+    const struct {
+        const char* what;
+        std::string linkTo;   // as stored in the link
+        fs::path file;        // the file it reaches
+    } cases[] = {
+        {"link in the same folder", "real.mnd", "real.mnd"},
+        {"relative link into a folder", "sub/real.mnd", "sub/real.mnd"},
+        {"absolute link", (dir.path() / "sub" / "abs.mnd").string(), "sub/abs.mnd"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::create_directories("sub");
+        writeFile(c.file, OldLevel);
+        fs::create_symlink(c.linkTo, "lvl.mnd");
+        const auto names = namesIn(dir.path());
+        runToTheEnd(EditAndSave);
+        EXPECT_TRUE(fs::is_symlink("lvl.mnd")) << "the link was replaced by a file";
+        EXPECT_EQ(fs::read_symlink("lvl.mnd").string(), c.linkTo);
+        EXPECT_EQ(readFile(c.file), savedLevel());
+        EXPECT_EQ(namesIn(dir.path()), names) << "files were added or removed";
+        fs::remove("lvl.mnd");
+        fs::remove(c.file);
+    }
+}
+
+TEST_F(Replace, PermissionBitsStay) {
+    for (auto mode : {0640, 0604, 0600, 0755}) {
+        SCOPED_TRACE(mode);
+        writeFile("lvl.mnd", OldLevel);
+        ASSERT_EQ(::chmod("lvl.mnd", static_cast<mode_t>(mode)), 0);
+        runToTheEnd(EditAndSave);
+        struct stat st{};
+        ASSERT_EQ(::stat("lvl.mnd", &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, static_cast<mode_t>(mode));
+        EXPECT_EQ(readFile("lvl.mnd"), savedLevel());
+        EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"lvl.mnd"});
+    }
+}
+
+// Replacing one name of a file with two would split it from the other:
+// such a file is written in place, and both names show the new level.
+TEST_F(Replace, FileWithTwoNamesIsWrittenInPlace) {
+    writeFile("lvl.mnd", OldLevel);
+    fs::create_hard_link("lvl.mnd", "kopia.mnd");
+    struct stat before{};
+    ASSERT_EQ(::stat("lvl.mnd", &before), 0);
+    runToTheEnd(EditAndSave);
+    struct stat after{};
+    ASSERT_EQ(::stat("lvl.mnd", &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(readFile("kopia.mnd"), savedLevel());
+    EXPECT_EQ(readFile("lvl.mnd"), savedLevel());
+}
+
+// A picture exported to a link that points nowhere yet: the file appears
+// where the link points, the link stays; and an existing picture is
+// replaced whole.
+TEST_F(Replace, ExportFollowsALinkAndReplacesAnOldPicture) {
+    fs::copy_file(fs::path(PLANSZOWNIK_DATA) / "planszow.dat", "planszow.dat");
+    writeFile("lvl.mnd", OldLevel);
+    fs::create_directory("out");
+    fs::create_symlink("out/real.bmp", "pic.bmp");
+    writeFile("old.bmp", Bytes(5000, 0x55));
+    Bytes expected = readFile("planszow.dat");
+    Bytes rows = picture::encodePixelRows(filledGrid(maze::Wall));
+    expected.insert(expected.end(), rows.begin(), rows.end());
+
+    runToTheEnd(text(" 4lvl.mnd\rpic.bmp\r"));
+    EXPECT_TRUE(fs::is_symlink("pic.bmp"));
+    EXPECT_EQ(readFile("out/real.bmp"), expected);
+    runToTheEnd(text(" 4lvl.mnd\rold.bmp\r"));
+    EXPECT_EQ(readFile("old.bmp"), expected);
+    EXPECT_EQ(namesIn(dir.path()),
+              (std::set<std::string>{"planszow.dat", "lvl.mnd", "out", "out/real.bmp", "pic.bmp", "old.bmp"}));
+}
+
+}  // namespace
