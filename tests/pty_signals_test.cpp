@@ -55,6 +55,7 @@ TEST_P(PtySignals, EndsByTheSignalWithTheTerminalBack) {
     std::string tail = s.output().substr(at);
     EXPECT_NE(tail.find("\x1b[?25h"), std::string::npos) << "cursor not shown";
     EXPECT_NE(tail.find("\x1b[?7h"), std::string::npos) << "autowrap not back on";
+    EXPECT_NE(tail.find("\x1b[0 q"), std::string::npos) << "cursor shape not back to the default";
 
     EXPECT_TRUE(isRescueOf(dir.path() / "ratunek.mnd", drawnGrid()));
     EXPECT_EQ(filesIn(dir.path()), std::set<std::string>{"ratunek.mnd"});
@@ -310,6 +311,26 @@ TEST_F(PtyTerminal, SmallWindowShowsTheNoticeAndFullSizeRepaints) {
     EXPECT_EQ(vt.text(2, 3, 3), Block + "o" + " ");   // wall, player; the marker stands at (4,5)
     s.signal(SIGTERM);
     EXPECT_TRUE(s.waitEnd(3000).signalled(SIGTERM));
+}
+
+// Ending while the notice shows gives the terminal back as any end does:
+// modes, cursor shown in its default shape, autowrap on.
+TEST_F(PtyTerminal, EndingUnderTheSizeNoticeGivesTheTerminalBack) {
+    PtySession s(dir.path(), Program);
+    ASSERT_TRUE(toEditor(s));
+    std::size_t at = s.outputSize();
+    s.resize(60, 20);
+    ASSERT_TRUE(s.waitFor("za male", at));
+    s.waitQuiet();
+    at = s.outputSize();
+    s.signal(SIGTERM);
+    EXPECT_TRUE(s.waitEnd(3000).signalled(SIGTERM));
+    termios after{};
+    ASSERT_TRUE(s.modesNow(after));
+    EXPECT_TRUE(sameModes(after, s.modesBefore())) << "terminal modes not given back";
+    std::string tail = s.output().substr(at);
+    for (const char* mode : {"\x1b[?25h", "\x1b[?7h", "\x1b[0 q"})
+        EXPECT_NE(tail.find(mode), std::string::npos) << "not sent at the end: ESC" << (mode + 1);
 }
 
 // Keys typed while the notice shows act on nothing: back at full size the
