@@ -142,7 +142,7 @@ TEST_F(SaveSafety, MistypedNameGivesErrorThreeAndARescue) {
 // places: the end of input, the hangup and the rescue must not race into an
 // empty rescue file or two copies.  Each place is tried several times,
 // since the race showed in about one of three closes.
-enum class CloseAt { Editor, SizeNotice, CountQuestion };
+enum class CloseAt { Editor, SizeNotice, CountQuestion, WhileDrawing };
 
 class ClosingTheWindow : public ::testing::TestWithParam<CloseAt> {};
 
@@ -151,7 +151,11 @@ TEST_P(ClosingTheWindow, LeavesExactlyOneCompleteRescue) {
     for (int round = 0; round < Rounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         ScratchDir sub;
-        PtySession s(sub.path(), ProgramPath);
+        // As in a terminal window: the hangup goes to the shell in front of
+        // the program first, and reaches the program a moment later.
+        PtyOptions options;
+        options.behindLeader = true;
+        PtySession s(sub.path(), ProgramPath, options);
         ASSERT_TRUE(toEditor(s));
         ASSERT_TRUE(draw(s));
         if (GetParam() == CloseAt::SizeNotice) {
@@ -160,6 +164,12 @@ TEST_P(ClosingTheWindow, LeavesExactlyOneCompleteRescue) {
             ASSERT_TRUE(s.waitFor("za male", at));
         } else if (GetParam() == CloseAt::CountQuestion) {
             ASSERT_TRUE(toCountQuestion(s, "plan"));
+        } else if (GetParam() == CloseAt::WhileDrawing) {
+            // Moves there and back: the editor is busy drawing when the
+            // terminal goes, and the cells stay as drawn.
+            std::string moves;
+            for (int i = 0; i < 100; ++i) moves += "\x1b[C\x1b[D";
+            s.write(moves, 10000, true);
         }
         s.hangUp();
         ChildEnd end = s.waitEnd(3000);
@@ -170,12 +180,14 @@ TEST_P(ClosingTheWindow, LeavesExactlyOneCompleteRescue) {
 }
 
 std::string stageName(const ::testing::TestParamInfo<CloseAt>& info) {
-    const char* const names[] = {"InThePlainEditor", "UnderTheSizeNotice", "AtTheCountQuestion"};
+    const char* const names[] = {"InThePlainEditor", "UnderTheSizeNotice", "AtTheCountQuestion", "WhileDrawing"};
     return names[static_cast<int>(info.param)];
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, ClosingTheWindow,
-                         ::testing::Values(CloseAt::Editor, CloseAt::SizeNotice, CloseAt::CountQuestion), stageName);
+                         ::testing::Values(CloseAt::Editor, CloseAt::SizeNotice, CloseAt::CountQuestion,
+                                           CloseAt::WhileDrawing),
+                         stageName);
 
 // ---- a disk that is full or read-only: a small file system of our own ------
 
@@ -279,6 +291,9 @@ TEST_F(SaveSafety, FileSizeLimitIsAFailedWrite) {
 // the wake-up pipe: the handlers are there all the same, a window change
 // still repaints, and SIGTERM gives the terminal back and keeps the maze.
 TEST_F(SaveSafety, FewDescriptorsStillHandleSignals) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer runtime needs descriptors of its own (its memory checks write to a pipe)";
+#endif
     PtyOptions options;
     options.limits = {{RLIMIT_NOFILE, 5}};
     PtySession s(dir.path(), ProgramPath, options);

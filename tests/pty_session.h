@@ -11,6 +11,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -69,6 +70,12 @@ struct PtyOptions {
     std::vector<std::pair<int, rlim_t>> limits;
     // The program's current folder, when not the session's own folder.
     std::filesystem::path workDir;
+    // Run the program behind a session leader of its own, as a shell in a
+    // terminal window does: the program is the terminal's foreground
+    // process group, not the session leader.  When the terminal goes away
+    // the leader gets the hangup and dies, and only then does the program
+    // get its SIGHUP, after it may already have met the end of its input.
+    bool behindLeader = false;
 };
 
 class PtySession {
@@ -104,11 +111,49 @@ public:
         envp.push_back(nullptr);
         const std::string inFile = options.inFile;
         const std::string workDir = options.workDir.empty() ? dir.string() : options.workDir.string();
+        // Behind a leader, the program is reparented to this process when
+        // the leader ends; the leader hands its pid over.
+        int relay[2] = {-1, -1};
+        if (options.behindLeader) {
+            ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+            if (::pipe2(relay, O_CLOEXEC) != 0) return;
+        }
         pid_ = ::fork();
+        if (pid_ == 0 && options.behindLeader) {
+            ::setsid();
+            ::ioctl(slave_, TIOCSCTTY, 0);
+            pid_t program = ::fork();
+            if (program != 0) {
+                // The leader: hands the program's pid over and waits for
+                // its end without taking it (the program is then handed to
+                // this process, which waits for it as for any child); a
+                // hangup ends the leader.  It must not keep the master side
+                // open (it never execs).
+                ::close(master_);
+                ::signal(SIGHUP, SIG_DFL);
+                sigset_t none;
+                sigemptyset(&none);
+                ::sigprocmask(SIG_SETMASK, &none, nullptr);
+                [[maybe_unused]] ssize_t w = ::write(relay[1], &program, sizeof program);
+                siginfo_t info{};
+                while (::waitid(P_PID, static_cast<id_t>(program), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+                }
+                ::_exit(0);
+            }
+            // The program: a process group of its own in the foreground.
+            ::setpgid(0, 0);
+            sigset_t ttou;
+            sigemptyset(&ttou);
+            sigaddset(&ttou, SIGTTOU);
+            ::sigprocmask(SIG_BLOCK, &ttou, nullptr);
+            ::tcsetpgrp(slave_, ::getpid());
+        }
         if (pid_ == 0) {
             // Child: only async-signal-safe calls until exec.
-            ::setsid();
-            ::ioctl(slave_, TIOCSCTTY, 0);   // the pty becomes its controlling terminal
+            if (!options.behindLeader) {
+                ::setsid();
+                ::ioctl(slave_, TIOCSCTTY, 0);   // the pty becomes its controlling terminal
+            }
             int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             if (options.in == StreamTo::File) {
@@ -141,15 +186,23 @@ public:
             ::execve(program.c_str(), argv, envp.data());
             ::_exit(127);
         }
+        if (options.behindLeader) {
+            leader_ = pid_;
+            ::close(relay[1]);
+            pid_ = -1;
+            if (leader_ > 0 && ::read(relay[0], &pid_, sizeof pid_) != static_cast<ssize_t>(sizeof pid_)) pid_ = -1;
+            ::close(relay[0]);
+        }
         ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
         reader_ = std::thread([this] { readLoop(); });
     }
     ~PtySession() {
-        if (pid_ > 0 && !reaped_) {
-            ::kill(pid_, SIGKILL);
-            int st;
-            ::waitpid(pid_, &st, 0);
+        if (pid_ > 0 && !reaped_) ::kill(pid_, SIGKILL);
+        if (leader_ > 0) {
+            ::kill(leader_, SIGKILL);
+            reapLeader(0);
         }
+        if (pid_ > 0 && !reaped_) ::waitpid(pid_, nullptr, 0);   // ours once the leader is gone
         stopReader();
         if (master_ >= 0) ::close(master_);
         if (slave_ >= 0) ::close(slave_);
@@ -262,6 +315,7 @@ public:
         for (;;) {
             pid_t r = ::wait4(pid_, &end.status, WNOHANG, &end.usage);
             if (r == pid_) break;
+            if (leader_ > 0) reapLeader(WNOHANG);   // once it has ended, the program is ours
             if (Clock::now() > until) {
                 ::kill(pid_, SIGKILL);
                 ::wait4(pid_, &end.status, 0, &end.usage);
@@ -287,6 +341,9 @@ public:
     }
 
 private:
+    void reapLeader(int options) {
+        if (::waitpid(leader_, nullptr, options) == leader_) leader_ = -1;
+    }
     static PtyOptions sized(int columns, int rows) {
         PtyOptions o;
         o.columns = columns;
@@ -324,6 +381,7 @@ private:
     int master_ = -1, slave_ = -1;
     pid_t pid_ = -1;
     bool reaped_ = false;
+    pid_t leader_ = -1;   // the session leader in front of the program, if any
     termios before_{};
     std::thread reader_;
     std::atomic<bool> stop_{false};

@@ -316,7 +316,7 @@ TEST_F(PtyTerminal, SmallWindowShowsTheNoticeAndFullSizeRepaints) {
 // Ending while the notice shows gives the terminal back as any end does:
 // modes, cursor shown in its default shape, autowrap on.
 TEST_F(PtyTerminal, EndingUnderTheSizeNoticeGivesTheTerminalBack) {
-    PtySession s(dir.path(), Program);
+    PtySession s(dir.path(), ProgramPath);
     ASSERT_TRUE(toEditor(s));
     std::size_t at = s.outputSize();
     s.resize(60, 20);
