@@ -102,7 +102,7 @@ long readNumber() {
         word = maze::firstWord(line);
     } while (word.empty());
     long value = 0;
-    if (!maze::parseNumber(word, value)) runtime::runError(106);
+    if (!maze::parseNumber(word, value)) runtime::runError(runtime::BadNumber);
     return value;
 }
 

@@ -24,7 +24,6 @@ namespace {
 using namespace console;
 
 constexpr const char* TemplateName = "planszow.dat";
-constexpr int AccessDenied = 5;  // run-time error for a picture that would overwrite its own source
 // The most of a template the export holds in memory; a larger one (a link to
 // a device that never ends, say) is a failure to get the memory for it.
 constexpr std::size_t TemplateLimit = 16u << 20;
@@ -106,7 +105,8 @@ void exportPicture() {
     // leaves every file as it was.
     std::vector<std::uint8_t> head = readTemplate();
     readLevel();
-    if (overwritesSource(pictureName)) runtime::runError(AccessDenied);
+    // A picture that would overwrite its own source: access denied.
+    if (overwritesSource(pictureName)) runtime::runError(runtime::AccessDenied);
     writePicture(pictureName, head);
     showCursor();
     runtime::endProgram();

@@ -17,8 +17,6 @@ namespace runtime {
 
 namespace {
 constexpr std::size_t ReadBufferSize = 64 * 1024;
-constexpr int AccessDenied = 5;       // run-time error: access to a file is denied
-constexpr int WriteIncomplete = 101;  // run-time error: a write did not complete
 constexpr int MaxLinkHops = 40;       // symbolic links followed before giving up
 
 void (*beforeWaiting)() = nullptr;
@@ -222,9 +220,9 @@ File createInPlace(const std::string& name) {
 int errorNumber(int err, const std::string& name) {
     switch (err) {
     case ENOENT:  // Linux says "no such file" for a missing directory too
-        return directoryExists(name) ? 2 : 3;
+        return directoryExists(name) ? FileNotFound : PathNotFound;
     case ENOTDIR:
-        return 3;
+        return PathNotFound;
     case EACCES:
     case EPERM:
     case EROFS:

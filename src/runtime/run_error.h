@@ -6,6 +6,16 @@
 
 namespace runtime {
 
+// The run-time error numbers of the program's own failures; any other
+// failure gives the platform's error number.
+enum ErrorNumber : int {
+    FileNotFound = 2,       // a file to be opened for reading does not exist
+    PathNotFound = 3,       // a directory in a file's path does not exist
+    AccessDenied = 5,       // access to a file is denied
+    WriteIncomplete = 101,  // a write did not complete (a full disk, the file size limit)
+    BadNumber = 106,        // typed text that is no whole number in the signed 32-bit range
+};
+
 struct ProgramEnd {
     int exitCode;        // 0 after an orderly end, else the error number
     std::string report;  // the run-time error report; empty for an orderly end
