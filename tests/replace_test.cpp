@@ -2,9 +2,18 @@
 // points to is replaced and the link stays, the permission bits stay, a
 // file with several names is written in place (so every name sees the new
 // level), and after every save the folder holds exactly the files it should,
-// no temporary one.
+// no temporary one.  Also on a file system without unnamed temporary files,
+// where named ones stand in.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <stddef.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <set>
 
@@ -122,6 +131,63 @@ TEST_F(Replace, ExportFollowsALinkAndReplacesAnOldPicture) {
     EXPECT_EQ(readFile("old.bmp"), expected);
     EXPECT_EQ(namesIn(dir.path()),
               (std::set<std::string>{"planszow.dat", "lvl.mnd", "out", "out/real.bmp", "pic.bmp", "old.bmp"}));
+}
+
+// ---- without unnamed temporary files -------------------------------------------
+
+// Make every open for an unnamed temporary file fail as on a file system that
+// has none (EOPNOTSUPP), for this process from now on.  False where the
+// kernel takes no such filter.
+bool refuseUnnamedFiles() {
+    constexpr unsigned TmpFileBit = 020000000;   // what O_TMPFILE adds to O_DIRECTORY
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_openat, 0, 3),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[2])),
+        BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, TmpFileBit, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EOPNOTSUPP),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog program{static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+// Run the program on `keys` in a child process that has no unnamed
+// temporary files; its exit code, or -1 when the filter could not be set.
+int runWithoutUnnamedFiles(const Bytes& keys) {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        if (!refuseUnnamedFiles()) ::_exit(200);
+        JobRun r;
+        runScript(r, keys);
+        ::_exit(r.exhausted ? 201 : r.outcome.exitCode);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) == 200) return -1;
+    return WEXITSTATUS(status);
+}
+
+// The saves go through named temporary files instead: the old file stays
+// whole until the new one is complete, and no temporary file stays behind,
+// neither after a save nor after a failed one (nor for the rescue).
+TEST_F(Replace, NamedTemporaryFilesWhereThereAreNoUnnamedOnes) {
+    writeFile("lvl.mnd", OldLevel);
+    int code = runWithoutUnnamedFiles(loadMaze("lvl") + text("2") + Bytes{Enter, Escape} + line("12abc"));
+    if (code == -1) GTEST_SKIP() << "this kernel takes no seccomp filter";
+    EXPECT_EQ(code, 106);
+    EXPECT_EQ(readFile("lvl.mnd"), OldLevel);
+    maze::Grid edited = filledGrid(maze::Wall);
+    edited.at(2, 3) = maze::Empty;
+    EXPECT_EQ(readFile("ratunek.mnd"), maze::encodeLevel(edited, 0));
+    EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{"lvl.mnd", "ratunek.mnd"}));
+
+    EXPECT_EQ(runWithoutUnnamedFiles(EditAndSave), 0);
+    EXPECT_EQ(readFile("lvl.mnd"), savedLevel());
+    EXPECT_EQ(runWithoutUnnamedFiles(newMaze() + Bytes{Escape} + line("nowy") + line("3")), 0);
+    EXPECT_EQ(readFile("nowy.mnd"), maze::encodeLevel(filledGrid(maze::Empty), 3));
+    EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{"lvl.mnd", "nowy.mnd", "ratunek.mnd"}));
 }
 
 }  // namespace
