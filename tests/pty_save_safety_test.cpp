@@ -287,6 +287,28 @@ TEST_F(SaveSafety, FileSizeLimitIsAFailedWrite) {
               "planszownik: nie udalo sie zachowac labiryntu (zaden folder nie przyjal pliku)\n");
 }
 
+// An allocation that fails (here under an address-space limit, for a
+// template of 12 MiB) ends the program with the platform's out-of-memory
+// number and the usual report, not with an abort, and writes nothing.
+TEST_F(SaveSafety, FailedAllocationIsOutOfMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer runtime cannot start under an address-space limit";
+#endif
+    writeFile(dir.path() / "planszow.dat", Bytes(12u << 20, 'A'));
+    writeFile(dir.path() / "lvl.mnd", OldLevel);
+    PtyOptions options;
+    options.limits = {{RLIMIT_AS, 24u << 20}};
+    PtySession s(dir.path(), ProgramPath, options);
+    ASSERT_TRUE(toMenu(s));
+    ASSERT_TRUE(reach(s, "4", "MND >>"));
+    ASSERT_TRUE(reach(s, "lvl.mnd\r", "BMP >>"));
+    s.write("nowy.bmp\r");
+    ChildEnd end = s.waitEnd(5000);
+    EXPECT_TRUE(end.exited(ENOMEM)) << end.describe();
+    EXPECT_TRUE(reported(dir.path(), ENOMEM));
+    EXPECT_EQ(filesIn(dir.path()), (std::set<std::string>{"lvl.mnd", "planszow.dat"}));
+}
+
 // With almost no file descriptors left (ulimit -n 5) there is no room for
 // the wake-up pipe: the handlers are there all the same, a window change
 // still repaints, and SIGTERM gives the terminal back and keeps the maze.

@@ -60,7 +60,7 @@ bool noPlayerPlaced() {
 }
 
 void runEditor() {
-    maze::armRescue(true);   // from here on a hangup keeps the maze
+    maze::armRescue(true);   // from here on any end but a finished save keeps the maze
     for (;;) {
         std::uint8_t key = console::readKey();
         bool extended = false;
