@@ -12,6 +12,7 @@
 
 #include "console/terminal.h"
 #include "runtime/files.h"
+#include "runtime/signals_held.h"
 
 namespace console {
 
@@ -200,13 +201,13 @@ bool repaintNoted() { return repaintFlag != 0; }
 RepaintNotes takeRepaintNotes() {
     // The notes are taken with signals held, so none is lost in between; a
     // signal after that notes again, whatever the pipe still holds.
-    sigset_t all, before;
-    sigfillset(&all);
-    sigprocmask(SIG_BLOCK, &all, &before);
-    RepaintNotes notes{continueFlag != 0};
-    continueFlag = 0;
-    repaintFlag = 0;
-    sigprocmask(SIG_SETMASK, &before, nullptr);
+    RepaintNotes notes{};
+    {
+        runtime::SignalsHeld held;
+        notes.continued = continueFlag != 0;
+        continueFlag = 0;
+        repaintFlag = 0;
+    }
     unsigned char drain[32];
     if (signalPipe[0] >= 0)
         while (::read(signalPipe[0], drain, sizeof drain) > 0) {

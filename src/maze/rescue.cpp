@@ -14,6 +14,7 @@
 #include "formats/level_format.h"
 #include "maze/grid.h"
 #include "runtime/files.h"
+#include "runtime/signals_held.h"
 
 namespace maze {
 
@@ -161,9 +162,7 @@ void prepareRescue() {
 bool writeRescueFile() {
     // Nothing interrupts a rescue half-way: a signal that arrives meanwhile
     // is handled once the file is complete, and finds it written.
-    sigset_t all, before;
-    sigfillset(&all);
-    ::sigprocmask(SIG_BLOCK, &all, &before);
+    runtime::SignalsHeld held;
     int saved = errno;
     if (!tried) {
         tried = 1;
@@ -176,16 +175,12 @@ bool writeRescueFile() {
             if (rescueIn(folder, bytes.data(), bytes.size())) break;
         }
     }
-    bool written = lastName[0] != '\0';
     errno = saved;
-    ::sigprocmask(SIG_SETMASK, &before, nullptr);
-    return written;
+    return lastName[0] != '\0';
 }
 
 void announceRescue() {
-    sigset_t all, before;
-    sigfillset(&all);
-    ::sigprocmask(SIG_BLOCK, &all, &before);
+    runtime::SignalsHeld held;   // the line is written once, whole
     if (tried && !announced) {
         announced = 1;
         char line[PATH_MAX + 96];
@@ -201,7 +196,6 @@ void announceRescue() {
         writeAll(STDERR_FILENO, reinterpret_cast<const std::uint8_t*>(line), t.length);
         errno = saved;
     }
-    ::sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 }  // namespace maze

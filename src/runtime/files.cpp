@@ -12,6 +12,7 @@
 
 #include "formats/cells.h"
 #include "runtime/run_error.h"
+#include "runtime/signals_held.h"
 
 namespace runtime {
 
@@ -137,23 +138,10 @@ bool linkUnnamed(int fd, const std::string& to) {
     return ::linkat(fd, "", AT_FDCWD, to.c_str(), AT_EMPTY_PATH) == 0;
 }
 
-// Signals wait while the new file goes in place: between naming it and
-// renaming it over the target no handler may end the program.
-class SignalsHeld {
-public:
-    SignalsHeld() {
-        sigset_t all;
-        sigfillset(&all);
-        ::sigprocmask(SIG_BLOCK, &all, &before_);
-    }
-    ~SignalsHeld() { ::sigprocmask(SIG_SETMASK, &before_, nullptr); }
-
-private:
-    sigset_t before_{};
-};
-
 // Put the finished temporary file of `f` in place of its target.
 void putInPlace(File& f) {
+    // Between naming the new file and renaming it over the target no
+    // handler may end the program.
     SignalsHeld held;
     if (f.tempName.empty()) {
         // A new file takes its name directly; an existing one is replaced
