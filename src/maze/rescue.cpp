@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <limits.h>
-#include <pwd.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -149,12 +148,9 @@ void prepareRescue() {
     tried = 0;
     announced = 0;
     lastName[0] = '\0';
-    const char* home = std::getenv("HOME");
-    if (!home || home[0] != '/') {
-        const passwd* pw = ::getpwuid(::getuid());
-        home = pw ? pw->pw_dir : nullptr;
-    }
-    keepFolder(homeFolder, home);
+    // The home folder as the environment names it; without one the rescue
+    // goes on to the temporary folder.
+    keepFolder(homeFolder, std::getenv("HOME"));
     const char* temp = std::getenv("TMPDIR");
     keepFolder(tempFolder, temp && temp[0] == '/' ? temp : "/tmp");
 }
