@@ -13,6 +13,10 @@ public:
     // Bring the real display up to date with the model.  Called before every
     // wait for a key, every delay and at every end.
     virtual void present(const Screen& screen) = 0;
+    // The same before a file operation that may wait: the display is
+    // brought up to date now, even where present would hold a frame back
+    // for later (no key wait will come to send it while the file waits).
+    virtual void presentNow(const Screen& screen) { present(screen); }
     // Next key code as a PC keyboard gives it (0 then a scan code for keys
     // without a character).  Blocks.
     virtual std::uint8_t nextKeyCode() = 0;

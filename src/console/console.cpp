@@ -60,12 +60,16 @@ Screen& model() { return theScreen; }
 void installBackend(Backend* b) {
     theBackend = b;
     // The terminal shows the model whenever a file operation may wait.
-    runtime::setBeforeWaiting(b ? present : nullptr);
+    runtime::setBeforeWaiting(b ? presentNow : nullptr);
 }
 void resetModel() { theScreen = Screen{}; }
 
 void present() {
     if (theBackend) theBackend->present(theScreen);
+}
+
+void presentNow() {
+    if (theBackend) theBackend->presentNow(theScreen);
 }
 
 void clearScreen() {

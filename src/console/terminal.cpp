@@ -159,13 +159,18 @@ int TerminalBackend::queuedOutput() const {
 // that come meanwhile are handled first, and only the newest screen goes out
 // once the line is free, instead of every frame in turn.
 void TerminalBackend::present(const Screen& screen) {
-    last_ = &screen;
-    owed_ = false;
-    if (!active_ || tooSmall_) return;
-    if (queuedOutput() > 0) {
+    if (active_ && !tooSmall_ && queuedOutput() > 0) {
+        last_ = &screen;
         owed_ = true;
         return;
     }
+    presentNow(screen);
+}
+
+void TerminalBackend::presentNow(const Screen& screen) {
+    last_ = &screen;
+    owed_ = false;
+    if (!active_ || tooSmall_) return;
     std::string bytes = renderer_.frame(screen);
     if (!bytes.empty()) send(bytes);
 }

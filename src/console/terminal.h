@@ -21,6 +21,7 @@ public:
     bool open();
 
     void present(const Screen& screen) override;
+    void presentNow(const Screen& screen) override;
     std::uint8_t nextKeyCode() override;
     bool keyCodePending() override { return !keys_.empty(); }
     void bell() override { renderer_.bell(); }
