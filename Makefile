@@ -1,4 +1,4 @@
-# Planszownik: build, run and test.
+# Planszownik: build, run, test, install and package.
 BUILD   ?= build
 WORK    := $(BUILD)/work
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
@@ -8,34 +8,67 @@ WERROR  ?= OFF
 CONFIGURE_FLAGS := -DPLANSZOWNIK_WERROR=$(WERROR)
 # CMake's own make runs below this one: no "Entering directory" lines.
 MAKEFLAGS += --no-print-directory
+PREFIX  ?= /usr/local
+DESTDIR ?=
 
-.PHONY: all build run test bench fuzz fuzz-build test-asan clean
+.PHONY: all build editor work-folder run prerequisites test install uninstall package \
+        bench fuzz fuzz-build test-asan clean
 
 all: build
 
+# Tests are built when GoogleTest is installed (PLANSZOWNIK_TESTS=AUTO), so
+# the first configuration needs only CMake and a C++20 compiler.
 $(BUILD)/CMakeCache.txt:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CONFIGURE_FLAGS)
 
 build: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
+# The editor alone, for make run.
+editor: $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target planszownik
+
 # The working folder holds what the program reads beside it: the picture
 # template, the example picture and the same example maze as a level file, so
 # every menu job has something to open.  Files the user made there stay.
-$(WORK): build
+work-folder:
 	mkdir -p $(WORK)/PROBKI
 	cp data/planszow.dat $(WORK)/
 	cp data/PROBKI/wzor2.bmp $(WORK)/PROBKI/
 	[ -e $(WORK)/wzor2.mnd ] || cp data/wzor2.mnd $(WORK)/
 
-run: build $(WORK)
+run: editor work-folder
 	cd $(WORK) && ../planszownik
 
-# Every test; only those that do not pass are printed, with their output,
-# then the summary.  `ctest -L fast` (in-process) or `-L slow` (the program
-# in a terminal) in $(BUILD) runs one half.
-test: build
+# What the tests need, installed with apt-get where that can be done; else
+# one line naming the packages, and make test stops there.
+prerequisites:
+	@bash tools/prerequisites.sh
+
+# Every test, once its prerequisites are there; the configuration asks for
+# the tests, so a missing GoogleTest is an error here and not a quiet skip.
+# Only the tests that do not pass are printed, with their output, then the
+# summary.  `ctest -L fast` (in-process) or `-L slow` (the program in a
+# terminal) in $(BUILD) runs one half.
+test: prerequisites
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLANSZOWNIK_TESTS=ON $(CONFIGURE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS)
 	@bash tests/quiet_ctest.sh $(BUILD) -j $(JOBS)
+
+# Install the programs, their files and manuals under PREFIX (DESTDIR in
+# front of every path, for staging); uninstall removes what the last install
+# of this build put down, given the same DESTDIR.
+install: $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target programs
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+uninstall: $(BUILD)/CMakeCache.txt
+	DESTDIR="$(DESTDIR)" cmake --build $(BUILD) --target uninstall
+
+# The Debian package, $(BUILD)/planszownik_VERSION_ARCH.deb.
+package: $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target programs
+	cd $(BUILD) && cpack -G DEB
 
 # Presentation benchmark in its own optimised build: bytes per key against
 # curses and the byte floor, CPU per key; instructions per key (callgrind);
@@ -65,7 +98,7 @@ ASAN_BUILD  ?= build-asan
 ASAN_FILTER ?= *
 
 $(ASAN_BUILD)/CMakeCache.txt:
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLANSZOWNIK_SANITIZE=ON $(CONFIGURE_FLAGS)
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLANSZOWNIK_SANITIZE=ON -DPLANSZOWNIK_TESTS=ON $(CONFIGURE_FLAGS)
 
 test-asan: $(ASAN_BUILD)/CMakeCache.txt
 	cmake --build $(ASAN_BUILD) -j $(JOBS) --target unit_tests terminal_tests planszownik mnd_tests mnd

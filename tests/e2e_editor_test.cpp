@@ -8,6 +8,7 @@
 #include "maze/grid.h"
 #include "formats/level_format.h"
 #include "support.h"
+#include "required_tool.h"
 #include "tmux_session.h"
 
 using namespace testing_support;
@@ -24,6 +25,7 @@ void expectModesBack(const TmuxSession& t) {
 
 class EndToEnd : public ::testing::Test {
 protected:
+    void SetUp() override { REQUIRE_TOOL("tmux", "tmux"); }
     ScratchDir dir;
 };
 
@@ -150,7 +152,8 @@ TEST_F(EndToEnd, ArrowsWorkInBothCursorKeyModes) {
     ASSERT_TRUE(t.waitFor(">>"));
 }
 
-TEST_F(EndToEnd, NoTerminalGivesOneLineAndNonZeroExit) {
+// Without tmux too: no terminal at all.
+TEST(NoTerminal, GivesOneLineAndNonZeroExit) {
     std::string out = capture("setsid " + ProgramPath + " </dev/null 2>&1; echo rc=$?");
     EXPECT_NE(out.find("/dev/tty"), std::string::npos) << out;
     EXPECT_NE(out.find("rc=1"), std::string::npos) << out;

@@ -8,6 +8,7 @@
 #include "formats/level_format.h"
 #include "formats/picture_format.h"
 #include "support.h"
+#include "required_tool.h"
 #include "tmux_session.h"
 
 using namespace testing_support;
@@ -30,6 +31,7 @@ maze::Grid sampleMaze() {
 class PictureEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
+        REQUIRE_TOOL("tmux", "tmux");
         copyDataFile(dir.path(), "planszow.dat");
         copyDataFile(dir.path(), "PROBKI/wzor2.bmp");
     }

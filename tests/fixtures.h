@@ -17,6 +17,7 @@
 
 #include "formats/picture_format.h"
 #include "maze/grid.h"
+#include "required_tool.h"
 
 namespace testing_support {
 
@@ -92,14 +93,12 @@ inline Bytes pictureOf(const maze::Grid& g) {
 
 // ---- tools the tests open files with ---------------------------------------------
 
-// The image tool, when installed; CI sets PLANSZOWNIK_REQUIRE_TOOLS so that
-// a missing tool fails there instead of skipping.
-#define REQUIRE_IMAGE_TOOL()                                                                      \
-    do {                                                                                           \
-        if (std::system("command -v identify >/dev/null 2>&1 && command -v convert >/dev/null 2>&1") != 0) { \
-            if (std::getenv("PLANSZOWNIK_REQUIRE_TOOLS")) FAIL() << "identify/convert not on PATH";   \
-            GTEST_SKIP() << "identify/convert not on PATH";                                        \
-        }                                                                                          \
+// The image tool (ImageMagick's identify and convert): the test is skipped
+// where it is not installed, and fails under PLANSZOWNIK_REQUIRE_TOOLS=1.
+#define REQUIRE_IMAGE_TOOL()                   \
+    do {                                       \
+        REQUIRE_TOOL("identify", "imagemagick"); \
+        REQUIRE_TOOL("convert", "imagemagick");  \
     } while (0)
 
 // ---- shell commands ------------------------------------------------------------

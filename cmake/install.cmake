@@ -1,0 +1,72 @@
+# Installing the programs, their shipped files and manuals; the Debian
+# package; removing an installation again.  Included at the end of the
+# top-level build, once every program target is known.
+include(GNUInstallDirs)
+
+# ---- What is installed ------------------------------------------------------
+# bin/                        the editor (and mnd, where it is built)
+# share/planszownik/          the picture template, the example picture and
+#                             the same example maze as a level file: the
+#                             editor reads its template from the current
+#                             folder, so a level folder starts as a copy
+# share/man/man1/             the manual pages
+# share/doc/planszownik/      the README
+set(PLANSZOWNIK_DATADIR ${CMAKE_INSTALL_DATADIR}/planszownik)
+
+install(TARGETS planszownik RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES man/planszownik.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+if(TARGET mnd)
+  install(TARGETS mnd RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES man/mnd.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endif()
+install(FILES data/planszow.dat data/wzor2.mnd DESTINATION ${PLANSZOWNIK_DATADIR})
+install(FILES data/PROBKI/wzor2.bmp DESTINATION ${PLANSZOWNIK_DATADIR}/PROBKI)
+install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# `programs`: everything that is installed, and nothing else (no tests), for
+# make install and make package.
+add_custom_target(programs)
+add_dependencies(programs planszownik)
+if(TARGET mnd)
+  add_dependencies(programs mnd)
+endif()
+
+# `uninstall`: removes the files the last install listed in
+# install_manifest.txt (under $DESTDIR, as for the install), and the
+# folders that are this program's own once they are empty.
+add_custom_target(uninstall
+  COMMAND ${CMAKE_COMMAND} -DMANIFEST=${CMAKE_BINARY_DIR}/install_manifest.txt
+          "-DOWN_FOLDERS=${PLANSZOWNIK_DATADIR}|${CMAKE_INSTALL_DOCDIR}"
+          -P ${CMAKE_CURRENT_LIST_DIR}/uninstall.cmake
+  COMMENT "Removing the installed files" VERBATIM)
+
+# ---- Debian package (make package) -----------------------------------------
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME planszownik)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_PACKAGE_CONTACT "Planszownik maintainers <maintainers@users.noreply.c-seed-00bb9832.example>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "text-mode maze level editor for the game Meandrion")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+  "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
+Planszownik draws a 78 x 19 maze of walls, empty fields, the player, obstacles
+and the goal on an 80 x 25 text screen (Polish, plain ASCII) and saves it as a
+1491-byte .mnd level file.  It also turns a 78 x 19 256-colour BMP picture
+into a maze and a level into such a picture.  The mnd command checks,
+converts, previews and diffs level packs from the command line.")
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)   # planszownik_VERSION_ARCH.deb
+set(CPACK_STRIP_FILES ON)
+# The libraries the programs link, with the versions the build machine has;
+# without dpkg-shlibdeps (no dpkg-dev) the list is written out by hand.
+find_program(DPKG_SHLIBDEPS dpkg-shlibdeps)
+if(DPKG_SHLIBDEPS)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+else()
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1")
+  if(TARGET mnd)
+    string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", libpng16-16")
+  endif()
+endif()
+include(CPack)

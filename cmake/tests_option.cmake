@@ -1,0 +1,27 @@
+# Whether the GoogleTest suite is built.  PLANSZOWNIK_TESTS:
+#   AUTO (default)  when GoogleTest is installed, so that building and
+#                   running the editor needs only CMake and a compiler;
+#   ON              always: a missing GoogleTest stops the configuration;
+#   OFF             never.
+# The result is PLANSZOWNIK_BUILD_TESTS.
+set(PLANSZOWNIK_TESTS AUTO CACHE STRING "Build the test suite: AUTO, ON or OFF")
+set_property(CACHE PLANSZOWNIK_TESTS PROPERTY STRINGS AUTO ON OFF)
+
+string(TOUPPER "${PLANSZOWNIK_TESTS}" _tests_choice)
+if(_tests_choice STREQUAL "OFF")
+  set(PLANSZOWNIK_BUILD_TESTS OFF)
+elseif(_tests_choice STREQUAL "ON")
+  find_package(GTest)
+  if(NOT GTest_FOUND)
+    message(FATAL_ERROR "PLANSZOWNIK_TESTS=ON needs GoogleTest: install libgtest-dev")
+  endif()
+  set(PLANSZOWNIK_BUILD_TESTS ON)
+elseif(_tests_choice STREQUAL "AUTO")
+  find_package(GTest QUIET)
+  set(PLANSZOWNIK_BUILD_TESTS ${GTest_FOUND})
+  if(NOT GTest_FOUND)
+    message(STATUS "GoogleTest not found: the test suite is not built (make test installs it)")
+  endif()
+else()
+  message(FATAL_ERROR "PLANSZOWNIK_TESTS is AUTO, ON or OFF, not '${PLANSZOWNIK_TESTS}'")
+endif()

@@ -1,0 +1,145 @@
+#!/usr/bin/env bash
+# make install into a scratch DESTDIR: exactly the expected files, the data
+# byte for byte as shipped; the installed programs run from another folder
+# (mnd --version, the editor in tmux from the title screen to quitting, and
+# the documented level folder made from the installed files); make uninstall
+# then leaves nothing behind.
+# Usage: install_test.sh SOURCE_DIR BUILD_DIR VERSION WITH_MND(0|1)
+set -euo pipefail
+source_dir=$1 build_dir=$2 version=$3 with_mnd=$4
+. "$source_dir/tests/required_tools.sh"
+
+prefix=/usr/local
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/planszownik-install.XXXXXX")
+root=$scratch/root
+installed=$root$prefix
+manifest=$build_dir/install_manifest.txt
+socket=planszownik-install-$$
+
+# The build's own manifest (from a real install) is kept and put back.
+[ -e "$manifest" ] && cp -p "$manifest" "$scratch/manifest.saved"
+cleanup() {
+  tmux -L "$socket" kill-server >/dev/null 2>&1 || true
+  if [ -e "$scratch/manifest.saved" ]; then cp -p "$scratch/manifest.saved" "$manifest"; else rm -f "$manifest"; fi
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+fail() { echo "FAILED: $*"; exit 1; }
+make_quietly() {
+  make -s --no-print-directory -C "$source_dir" BUILD="$build_dir" "$@" > "$scratch/make.log" 2>&1 ||
+    { cat "$scratch/make.log"; fail "make $*"; }
+}
+files_under() { (cd "$1" && find . \( -type f -o -type l \) -printf '%P\n' | sort); }
+
+# ---- Install ---------------------------------------------------------------
+make_quietly install PREFIX="$prefix" DESTDIR="$root"
+
+expected=(
+  bin/planszownik
+  share/doc/planszownik/README.md
+  share/man/man1/planszownik.1
+  share/planszownik/PROBKI/wzor2.bmp
+  share/planszownik/planszow.dat
+  share/planszownik/wzor2.mnd
+)
+[ "$with_mnd" = 1 ] && expected+=(bin/mnd share/man/man1/mnd.1)
+# Paths relative to DESTDIR.
+want=$(printf "${prefix#/}/%s\n" "${expected[@]}" | sort)
+got=$(files_under "$root")
+[ "$got" = "$want" ] || fail "installed files differ:"$'\n'"$(diff <(echo "$want") <(echo "$got"))"
+
+# The manifest names the same files under the prefix, without DESTDIR.
+listed=$(sed 's|^/||' "$manifest" | sort)
+[ "$listed" = "$want" ] || fail "install_manifest.txt differs:"$'\n'"$(diff <(echo "$want") <(echo "$listed"))"
+
+for shipped in planszow.dat wzor2.mnd PROBKI/wzor2.bmp; do
+  cmp -s "$source_dir/data/$shipped" "$installed/share/planszownik/$shipped" || fail "installed $shipped differs from data/$shipped"
+done
+cmp -s "$source_dir/README.md" "$installed/share/doc/planszownik/README.md" || fail "installed README differs"
+cmp -s "$source_dir/man/planszownik.1" "$installed/share/man/man1/planszownik.1" || fail "installed planszownik.1 differs"
+[ -x "$installed/bin/planszownik" ] || fail "bin/planszownik is not executable"
+
+# ---- The installed programs, from another folder -----------------------------
+elsewhere=$scratch/elsewhere
+mkdir -p "$elsewhere"
+cd "$elsewhere"
+
+if [ "$with_mnd" = 1 ]; then
+  said=$("$installed/bin/mnd" --version) || fail "installed mnd --version exited $?"
+  grep -qF "$version" <<<"$said" || fail "mnd --version says '$said', not $version"
+fi
+
+if ! have_tool tmux; then
+  skipped="tmux not installed"
+else
+  # Run the installed editor in an 80 x 25 terminal; the shell around it
+  # records the exit code.
+  run_editor() {
+    rm -f exit.code
+    tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 25 -s inst \
+      "sh -c '$installed/bin/planszownik; echo \$? > exit.code; exec sleep 60'"
+  }
+  screen() { tmux -L "$socket" capture-pane -t inst -p 2>/dev/null; }
+  keys() { tmux -L "$socket" send-keys -t inst "$@"; }
+  wait_for() {   # wait_for TEXT: until the screen shows it (10 s at most)
+    local i
+    for i in $(seq 200); do
+      screen | grep -qF -- "$1" && return 0
+      sleep 0.05
+    done
+    fail "the screen never showed '$1':"$'\n'"$(screen)"
+  }
+  wait_exit() {  # wait_exit: the editor's exit code (10 s at most)
+    local i
+    for i in $(seq 200); do
+      [ -s exit.code ] && { cat exit.code; return 0; }
+      sleep 0.05
+    done
+    fail "the editor did not end:"$'\n'"$(screen)"
+  }
+  end_session() { tmux -L "$socket" kill-server >/dev/null 2>&1 || true; }
+
+  # Title screen, a key, the menu, 0: exit 0.
+  run_editor
+  wait_for "Nacisnij dowolny klawisz ..."
+  keys Space
+  wait_for "M E N U:"
+  keys 0
+  code=$(wait_exit)
+  [ "$code" = 0 ] || fail "quitting from the menu exited $code"
+  end_session
+
+  # A level folder as the manual starts one: the installed template and
+  # example level copied in; menu choice 4 then writes the example picture
+  # that is installed beside them.
+  cp "$installed/share/planszownik/planszow.dat" "$installed/share/planszownik/wzor2.mnd" .
+  run_editor
+  wait_for "Nacisnij dowolny klawisz ..."
+  keys Space
+  wait_for "M E N U:"
+  keys 4
+  wait_for "Podaj nazwe pliku MND >>"
+  keys -l wzor2.mnd
+  keys Enter
+  wait_for "Podaj nazwe pliku BMP >>"
+  keys -l wzor2.bmp
+  keys Enter
+  code=$(wait_exit)
+  [ "$code" = 0 ] || fail "choice 4 exited $code"
+  cmp -s wzor2.bmp "$installed/share/planszownik/PROBKI/wzor2.bmp" ||
+    fail "the picture of the installed wzor2.mnd differs from the installed PROBKI/wzor2.bmp"
+  end_session
+fi
+cd "$scratch"
+
+# ---- Uninstall -----------------------------------------------------------------
+make_quietly uninstall DESTDIR="$root"
+left=$(files_under "$root")
+[ -z "$left" ] || fail "uninstall left files behind:"$'\n'"$left"
+for own in share/planszownik share/doc/planszownik; do
+  [ ! -e "$installed/$own" ] || fail "uninstall left the folder $own"
+done
+
+if [ -n "${skipped:-}" ]; then missing_tool "$skipped (the installed editor was not run)"; fi
+echo "installed, ran and uninstalled cleanly"
