@@ -11,7 +11,10 @@ include(GNUInstallDirs)
 #                             folder, so a level folder starts as a copy
 # share/man/man1/             the manual pages
 # share/doc/planszownik/      the README
+# Everything is in one component, `planszownik`, which the package installs
+# by name (see below).
 set(PLANSZOWNIK_DATADIR ${CMAKE_INSTALL_DATADIR}/planszownik)
+set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME planszownik)
 
 install(TARGETS planszownik RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES man/planszownik.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
@@ -47,9 +50,9 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_PACKAGE_CONTACT "Planszownik maintainers <maintainers@users.noreply.c-seed-00bb9832.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "text-mode maze level editor for the game Meandrion")
+# The long description; the summary above becomes its first line.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-  "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
-Planszownik draws a 78 x 19 maze of walls, empty fields, the player, obstacles
+  "Planszownik draws a 78 x 19 maze of walls, empty fields, the player, obstacles
 and the goal on an 80 x 25 text screen (Polish, plain ASCII) and saves it as a
 1491-byte .mnd level file.  It also turns a 78 x 19 256-colour BMP picture
 into a maze and a level into such a picture.  The mnd command checks,
@@ -58,6 +61,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)   # planszownik_VERSION_ARCH.deb
 set(CPACK_STRIP_FILES ON)
+# CPack installs the component by name into its staging folder, so the
+# listing it leaves is install_manifest_planszownik.txt and the build's
+# install_manifest.txt, which uninstall goes by, stays that of make install.
+set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};planszownik;planszownik;/")
 # The libraries the programs link, with the versions the build machine has;
 # without dpkg-shlibdeps (no dpkg-dev) the list is written out by hand.
 find_program(DPKG_SHLIBDEPS dpkg-shlibdeps)
