@@ -1,7 +1,8 @@
 # Checks of what is installed, run by ctest whether or not GoogleTest is
-# there: the manual pages render without warnings, and an install into a
-# scratch DESTDIR runs and uninstalls cleanly.  Both skip (exit 77) when a
-# tool they need is missing, and fail instead under PLANSZOWNIK_REQUIRE_TOOLS=1.
+# there: the manual pages render without warnings, an install into a
+# scratch DESTDIR runs and uninstalls cleanly, and the Debian package holds
+# what it should.  Each skips (exit 77) when a tool it needs is missing, and
+# fails instead under PLANSZOWNIK_REQUIRE_TOOLS=1.
 add_test(NAME ManualPages.RenderWithoutWarnings
   COMMAND bash ${CMAKE_SOURCE_DIR}/tests/man_pages_test.sh
           ${CMAKE_SOURCE_DIR}/man/planszownik.1 ${CMAKE_SOURCE_DIR}/man/mnd.1)
@@ -11,7 +12,13 @@ set_tests_properties(ManualPages.RenderWithoutWarnings PROPERTIES
 add_test(NAME Install.IntoScratchDestdirRunsAndUninstalls
   COMMAND bash ${CMAKE_SOURCE_DIR}/tests/install_test.sh
           ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR} ${PROJECT_VERSION} $<TARGET_EXISTS:mnd>)
-# It installs through the build's install_manifest.txt, which nothing else
-# may touch meanwhile.
+# The install and the package go through the build's install listing
+# (install_manifest.txt), which nothing else may touch meanwhile.
 set_tests_properties(Install.IntoScratchDestdirRunsAndUninstalls PROPERTIES
+  SKIP_RETURN_CODE 77 LABELS slow TIMEOUT 120 RESOURCE_LOCK install_manifest)
+
+add_test(NAME Package.DebHoldsTheInstalledFilesAndItsFields
+  COMMAND bash ${CMAKE_SOURCE_DIR}/tests/package_test.sh
+          ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR} ${PROJECT_VERSION} $<TARGET_EXISTS:mnd>)
+set_tests_properties(Package.DebHoldsTheInstalledFilesAndItsFields PROPERTIES
   SKIP_RETURN_CODE 77 LABELS slow TIMEOUT 120 RESOURCE_LOCK install_manifest)

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# make package builds a Debian package that holds exactly the installed
+# files under /usr, with its name, version (the one of the build),
+# dependencies and description filled in; building it leaves the build's
+# install listing, which make uninstall goes by, as it was.
+# Usage: package_test.sh SOURCE_DIR BUILD_DIR VERSION WITH_MND(0|1)
+set -euo pipefail
+source_dir=$1 build_dir=$2 version=$3 with_mnd=$4
+. "$source_dir/tests/required_tools.sh"
+have_tool dpkg-deb || missing_tool "dpkg-deb not installed (not a Debian-like system)"
+
+fail() { echo "FAILED: $*"; exit 1; }
+manifest=$build_dir/install_manifest.txt
+before=$(cat "$manifest" 2>/dev/null || echo "(none)")
+# Whatever happens, the listing is left as it was found.
+saved=$(mktemp)
+[ -e "$manifest" ] && cp -p "$manifest" "$saved"
+restore() {
+  if [ -s "$saved" ] || [ "$before" != "(none)" ]; then cp -p "$saved" "$manifest"; else rm -f "$manifest"; fi
+  rm -f "$saved"
+}
+trap restore EXIT
+
+log=$(make -s --no-print-directory -C "$source_dir" BUILD="$build_dir" package 2>&1) || { echo "$log"; fail "make package"; }
+arch=$(dpkg --print-architecture)
+deb=$build_dir/planszownik_${version}_$arch.deb
+[ -f "$deb" ] || fail "no $deb after make package:"$'\n'"$log"
+
+after=$(cat "$manifest" 2>/dev/null || echo "(none)")
+[ "$before" = "$after" ] || fail "make package changed install_manifest.txt:"$'\n'"$after"
+
+# The files, under /usr.
+expected=(
+  usr/bin/planszownik
+  usr/share/doc/planszownik/README.md
+  usr/share/man/man1/planszownik.1
+  usr/share/planszownik/PROBKI/wzor2.bmp
+  usr/share/planszownik/planszow.dat
+  usr/share/planszownik/wzor2.mnd
+)
+[ "$with_mnd" = 1 ] && expected+=(usr/bin/mnd usr/share/man/man1/mnd.1)
+want=$(printf '%s\n' "${expected[@]}" | sort)
+listing=$(dpkg-deb -c "$deb")
+got=$(grep -v '^d' <<<"$listing" | awk '{print $6}' | sed 's|^\./||' | sort)
+[ "$got" = "$want" ] || fail "the package holds other files:"$'\n'"$(diff <(echo "$want") <(echo "$got"))"
+grep -q '^-rwxr-xr-x root/root .* \./usr/bin/planszownik$' <<<"$listing" ||
+  fail "usr/bin/planszownik is not an executable owned by root"
+
+# The control fields.
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = planszownik ] || fail "Package: $(field Package)"
+[ "$(field Version)" = "$version" ] || fail "Version: $(field Version), not $version"
+[ "$(field Architecture)" = "$arch" ] || fail "Architecture: $(field Architecture)"
+depends=$(field Depends)
+libraries=(libc6 libstdc++6)
+[ "$with_mnd" = 1 ] && libraries+=(libpng16-16)
+# The package names alone, without their version bounds.
+names=$(sed 's/ *([^)]*)//g; s/, */\n/g' <<<"$depends")
+for library in "${libraries[@]}"; do
+  grep -qxF "$library" <<<"$names" || fail "Depends lacks $library: $depends"
+done
+description=$(field Description)
+[ "$(wc -l <<<"$description")" -ge 2 ] || fail "no long description: $description"
+grep -q Meandrion <<<"$description" || fail "the description does not say what it is for: $description"
+[ -n "$(field Maintainer)" ] || fail "no Maintainer"
+echo "$(basename "$deb"): $(wc -l <<<"$got") files, Depends: $depends"
