@@ -1,5 +1,6 @@
-# Checks of what is installed, run by ctest whether or not GoogleTest is
-# there: the manual pages render without warnings, an install into a
+# Checks of the set-up and of what is installed, run by ctest whether or not
+# GoogleTest is there: make test's prerequisites check, the manual pages
+# render without warnings, an install into a
 # scratch DESTDIR runs and uninstalls cleanly, and the Debian package holds
 # what it should.  Each skips (exit 77) when a tool it needs is missing, and
 # fails instead under PLANSZOWNIK_REQUIRE_TOOLS=1.
@@ -22,3 +23,8 @@ add_test(NAME Package.DebHoldsTheInstalledFilesAndItsFields
           ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR} ${PROJECT_VERSION} $<TARGET_EXISTS:mnd>)
 set_tests_properties(Package.DebHoldsTheInstalledFilesAndItsFields PROPERTIES
   SKIP_RETURN_CODE 77 LABELS slow TIMEOUT 120 RESOURCE_LOCK install_manifest)
+
+# make test's check of its prerequisites, on a stand-in machine.
+add_test(NAME Prerequisites.NamedInstalledAndRechecked
+  COMMAND bash ${CMAKE_SOURCE_DIR}/tests/prerequisites_test.sh ${CMAKE_SOURCE_DIR})
+set_tests_properties(Prerequisites.NamedInstalledAndRechecked PROPERTIES LABELS fast)
