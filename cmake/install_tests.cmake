@@ -1,9 +1,9 @@
 # Checks of the set-up and of what is installed, run by ctest whether or not
 # GoogleTest is there: make test's prerequisites check, the manual pages
-# render without warnings, an install into a
-# scratch DESTDIR runs and uninstalls cleanly, and the Debian package holds
-# what it should.  Each skips (exit 77) when a tool it needs is missing, and
-# fails instead under PLANSZOWNIK_REQUIRE_TOOLS=1.
+# render without warnings, an install into a scratch DESTDIR runs and
+# uninstalls cleanly, and the Debian package holds what it should.  A check
+# skips (exit 77) when a tool it needs is missing, and fails instead under
+# PLANSZOWNIK_REQUIRE_TOOLS=1.
 add_test(NAME ManualPages.RenderWithoutWarnings
   COMMAND bash ${CMAKE_SOURCE_DIR}/tests/man_pages_test.sh
           ${CMAKE_SOURCE_DIR}/man/planszownik.1 ${CMAKE_SOURCE_DIR}/man/mnd.1)
