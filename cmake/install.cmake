@@ -16,6 +16,20 @@ include(GNUInstallDirs)
 set(PLANSZOWNIK_DATADIR ${CMAKE_INSTALL_DATADIR}/planszownik)
 set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME planszownik)
 
+# Before anything is copied: which of these folders the install creates, in
+# install_folders.txt beside the manifest (with the component's name when
+# the package installs it).
+set(PLANSZOWNIK_FOLDERS
+  ${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_MANDIR}/man1 ${PLANSZOWNIK_DATADIR}/PROBKI ${CMAKE_INSTALL_DOCDIR})
+install(CODE "
+  set(PLANSZOWNIK_FOLDERS \"${PLANSZOWNIK_FOLDERS}\")
+  if(CMAKE_INSTALL_COMPONENT)
+    set(NOTE \"${CMAKE_BINARY_DIR}/install_folders_\${CMAKE_INSTALL_COMPONENT}.txt\")
+  else()
+    set(NOTE \"${CMAKE_BINARY_DIR}/install_folders.txt\")
+  endif()")
+install(SCRIPT ${CMAKE_CURRENT_LIST_DIR}/note_new_folders.cmake)
+
 install(TARGETS planszownik RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES man/planszownik.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 if(TARGET mnd)
@@ -35,11 +49,11 @@ if(TARGET mnd)
 endif()
 
 # `uninstall`: removes the files the last install listed in
-# install_manifest.txt (under $DESTDIR, as for the install), and the
-# folders that are this program's own once they are empty.
+# install_manifest.txt (under $DESTDIR, as for the install), then the
+# folders it created, where they are empty.
 add_custom_target(uninstall
   COMMAND ${CMAKE_COMMAND} -DMANIFEST=${CMAKE_BINARY_DIR}/install_manifest.txt
-          "-DOWN_FOLDERS=${PLANSZOWNIK_DATADIR}|${CMAKE_INSTALL_DOCDIR}"
+          -DFOLDERS=${CMAKE_BINARY_DIR}/install_folders.txt
           -P ${CMAKE_CURRENT_LIST_DIR}/uninstall.cmake
   COMMENT "Removing the installed files" VERBATIM)
 

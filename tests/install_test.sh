@@ -3,7 +3,7 @@
 # byte for byte as shipped; the installed programs run from another folder
 # (mnd --version, the editor in tmux from the title screen to quitting, and
 # the documented level folder made from the installed files); make uninstall
-# then leaves nothing behind.
+# then leaves nothing behind, and no less than was there before.
 # Usage: install_test.sh SOURCE_DIR BUILD_DIR VERSION WITH_MND(0|1)
 set -euo pipefail
 source_dir=$1 build_dir=$2 version=$3 with_mnd=$4
@@ -135,11 +135,19 @@ cd "$scratch"
 
 # ---- Uninstall -----------------------------------------------------------------
 make_quietly uninstall DESTDIR="$root"
-left=$(files_under "$root")
-[ -z "$left" ] || fail "uninstall left files behind:"$'\n'"$left"
-for own in share/planszownik share/doc/planszownik; do
-  [ ! -e "$installed/$own" ] || fail "uninstall left the folder $own"
-done
+# Every file and every folder the install made is gone: DESTDIR is empty.
+left=$(cd "$root" && find . -mindepth 1 -printf '%P\n' | sort)
+[ -z "$left" ] || fail "uninstall left behind:"$'\n'"$left"
+
+# An install into folders that are there already leaves them there.
+mkdir -p "$installed/bin" "$installed/share/man/man1"
+touch "$installed/bin/other-program"
+make_quietly install PREFIX="$prefix" DESTDIR="$root"
+make_quietly uninstall DESTDIR="$root"
+left=$(cd "$root" && find . -mindepth 1 -printf '%P\n' | sort)
+kept=$(printf '%s\n' usr usr/local usr/local/bin usr/local/bin/other-program usr/local/share \
+         usr/local/share/man usr/local/share/man/man1)
+[ "$left" = "$kept" ] || fail "uninstall took more or less than its own:"$'\n'"$(diff <(echo "$kept") <(echo "$left"))"
 
 if [ -n "${skipped:-}" ]; then missing_tool "$skipped (the installed editor was not run)"; fi
 echo "installed, ran and uninstalled cleanly"
