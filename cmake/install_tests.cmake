@@ -14,15 +14,17 @@ add_test(NAME Install.IntoScratchDestdirRunsAndUninstalls
   COMMAND bash ${CMAKE_SOURCE_DIR}/tests/install_test.sh
           ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR} ${PROJECT_VERSION} $<TARGET_EXISTS:mnd>)
 # The install and the package go through the build's install listing
-# (install_manifest.txt), which nothing else may touch meanwhile.
+# (install_manifest.txt), which nothing else may touch meanwhile; and they
+# start a build in this folder (a no-op when it is up to date), which must
+# not run beside another one (build_folder).
 set_tests_properties(Install.IntoScratchDestdirRunsAndUninstalls PROPERTIES
-  SKIP_RETURN_CODE 77 LABELS slow TIMEOUT 120 RESOURCE_LOCK install_manifest)
+  SKIP_RETURN_CODE 77 LABELS slow TIMEOUT 120 RESOURCE_LOCK "install_manifest;build_folder")
 
 add_test(NAME Package.DebHoldsTheInstalledFilesAndItsFields
   COMMAND bash ${CMAKE_SOURCE_DIR}/tests/package_test.sh
           ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR} ${PROJECT_VERSION} $<TARGET_EXISTS:mnd>)
 set_tests_properties(Package.DebHoldsTheInstalledFilesAndItsFields PROPERTIES
-  SKIP_RETURN_CODE 77 LABELS slow TIMEOUT 120 RESOURCE_LOCK install_manifest)
+  SKIP_RETURN_CODE 77 LABELS slow TIMEOUT 120 RESOURCE_LOCK "install_manifest;build_folder")
 
 # make test's check of its prerequisites, on a stand-in machine.
 add_test(NAME Prerequisites.NamedInstalledAndRechecked
