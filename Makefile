@@ -49,9 +49,10 @@ prerequisites:
 # the tests, so a missing GoogleTest is an error here and not a quiet skip.
 # Only the tests that do not pass are printed, with their output, then the
 # summary.  `ctest -L fast` (in-process) or `-L slow` (the program in a
-# terminal) in $(BUILD) runs one half.
+# terminal) in $(BUILD) runs one half.  The configuration speaks only when
+# something is wrong (on standard error).
 test: prerequisites
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLANSZOWNIK_TESTS=ON $(CONFIGURE_FLAGS)
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLANSZOWNIK_TESTS=ON $(CONFIGURE_FLAGS) > /dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 	@bash tests/quiet_ctest.sh $(BUILD) -j $(JOBS)
 
