@@ -4,8 +4,13 @@
 # uninstalls cleanly, and the Debian package holds what it should.  A check
 # skips (exit 77) when a tool it needs is missing, and fails instead under
 # PLANSZOWNIK_REQUIRE_TOOLS=1.
+# Where mnd is built, its page is held against what mnd --help lists.
+set(MAN_PAGES_MND "")
+if(TARGET mnd)
+  set(MAN_PAGES_MND --mnd $<TARGET_FILE:mnd>)
+endif()
 add_test(NAME ManualPages.RenderWithoutWarnings
-  COMMAND bash ${CMAKE_SOURCE_DIR}/tests/man_pages_test.sh
+  COMMAND bash ${CMAKE_SOURCE_DIR}/tests/man_pages_test.sh ${MAN_PAGES_MND}
           ${CMAKE_SOURCE_DIR}/man/planszownik.1 ${CMAKE_SOURCE_DIR}/man/mnd.1)
 set_tests_properties(ManualPages.RenderWithoutWarnings PROPERTIES
   SKIP_RETURN_CODE 77 LABELS fast)

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # The manual pages render without a single warning from groff, and each
-# shows its name and the sections a reader looks for.
-# Usage: man_pages_test.sh PAGE...
+# shows its name and the sections a reader looks for.  Given the built mnd,
+# its page names every command and option that mnd --help lists.
+# Usage: man_pages_test.sh [--mnd PROGRAM] PAGE...
 set -u
 . "$(dirname "$0")/required_tools.sh"
 have_tool groff || missing_tool "groff not installed"
+mnd=
+if [ "${1:-}" = --mnd ]; then mnd=$2; shift 2; fi
 
 status=0
 for page in "$@"; do
@@ -31,4 +34,19 @@ for page in "$@"; do
     status=1
   fi
 done
+
+# Every command under "Subcommands:" in mnd --help, and every long option of
+# each command's own --help, appears in the page (as groff prints it).
+if [ -n "$mnd" ]; then
+  page=$(dirname "$0")/../man/mnd.1
+  text=$(groff -man -Tascii -P-cbou "$page" 2>/dev/null)
+  commands=$("$mnd" --help | sed -n '/^Subcommands:/,$p' | awk 'NR > 1 && NF {print $1}')
+  [ -n "$commands" ] || { echo "mnd --help lists no commands"; status=1; }
+  for command in $commands; do
+    grep -qE "^ +$command( |$)" <<<"$text" || { echo "mnd.1 has no entry for the command $command"; status=1; }
+    for option in $("$mnd" "$command" --help | grep -oE -- '--[a-z][a-z-]*' | sort -u); do
+      grep -qF -- "$option" <<<"$text" || { echo "mnd.1 does not name $option of mnd $command"; status=1; }
+    done
+  done
+fi
 exit $status
