@@ -8,7 +8,6 @@
 #include "maze/grid.h"
 #include "formats/level_format.h"
 #include "support.h"
-#include "required_tool.h"
 #include "tmux_session.h"
 
 using namespace testing_support;
@@ -23,9 +22,8 @@ void expectModesBack(const TmuxSession& t) {
     EXPECT_EQ(flags, "1 1 0\n");
 }
 
-class EndToEnd : public ::testing::Test {
+class EndToEnd : public TmuxTest {
 protected:
-    void SetUp() override { REQUIRE_TOOL("tmux", "tmux"); }
     ScratchDir dir;
 };
 

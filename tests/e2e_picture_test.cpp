@@ -8,7 +8,6 @@
 #include "formats/level_format.h"
 #include "formats/picture_format.h"
 #include "support.h"
-#include "required_tool.h"
 #include "tmux_session.h"
 
 using namespace testing_support;
@@ -28,10 +27,11 @@ maze::Grid sampleMaze() {
     return g;
 }
 
-class PictureEndToEnd : public ::testing::Test {
+class PictureEndToEnd : public TmuxTest {
 protected:
     void SetUp() override {
-        REQUIRE_TOOL("tmux", "tmux");
+        TmuxTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         copyDataFile(dir.path(), "planszow.dat");
         copyDataFile(dir.path(), "PROBKI/wzor2.bmp");
     }

@@ -121,9 +121,11 @@ std::string twoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 
 // ---- 80 x 24 -----------------------------------------------------------------
 
+class EndToEnd24Rows : public TmuxTest {};
+
 // Every screen of a drawing job, from the title to the saved level, and the
 // level itself the same as at 80 x 25.
-TEST(EndToEnd24Rows, EveryScreenOfADrawingJobAndTheSameLevel) {
+TEST_F(EndToEnd24Rows, EveryScreenOfADrawingJobAndTheSameLevel) {
     SideBySide run;
     ASSERT_TRUE(run.same("Nacisnij dowolny klawisz ..."));
     run.keys("Enter");
@@ -198,7 +200,7 @@ TEST(EndToEnd24Rows, EveryScreenOfADrawingJobAndTheSameLevel) {
 
 // The other jobs' first screens: the load prompt, the import help screen
 // (ESC there ends the program with it shown), the export prompts.
-TEST(EndToEnd24Rows, OtherJobsFirstScreens) {
+TEST_F(EndToEnd24Rows, OtherJobsFirstScreens) {
     struct Case {
         const char* choice;
         const char* shows;
@@ -230,7 +232,7 @@ TEST(EndToEnd24Rows, OtherJobsFirstScreens) {
 
 // The window grows to 25 rows and shrinks back: each time the whole screen
 // is painted again as it stands.  Below 80 x 24 the notice shows.
-TEST(EndToEnd24Rows, ResizeTo25RowsAndBack) {
+TEST_F(EndToEnd24Rows, ResizeTo25RowsAndBack) {
     SideBySide run;
     ASSERT_TRUE(run.small.toMenu());
     ASSERT_TRUE(run.big.toMenu());
@@ -321,7 +323,9 @@ std::string withoutBlocks(const std::string& screen) {
     return joined(lines);
 }
 
-TEST(EndToEndAscii, NoByteAbove127AndWallsInReverseVideo) {
+class EndToEndAscii : public TmuxTest {};
+
+TEST_F(EndToEndAscii, NoByteAbove127AndWallsInReverseVideo) {
     ScratchDir utfDir, asciiDir;
     TmuxSession utf(utfDir.path(), ProgramPath);
     // The program waits for the recording to begin.

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "fixtures.h"
+#include "required_tool.h"
 
 namespace testing_support {
 
@@ -127,6 +128,13 @@ private:
     }
     std::filesystem::path dir_;
     std::string socket_;
+};
+
+// The base of every test that runs the program in tmux: where tmux is not
+// installed the test is skipped, and fails under PLANSZOWNIK_REQUIRE_TOOLS=1.
+class TmuxTest : public ::testing::Test {
+protected:
+    void SetUp() override { REQUIRE_TOOL("tmux", "tmux"); }
 };
 
 }  // namespace testing_support
