@@ -5,10 +5,6 @@
 #include "mnd/diagnostics.h"
 #include "mnd/image.h"
 
-#ifndef MND_VERSION
-#define MND_VERSION "1.0"
-#endif
-
 namespace mnd {
 
 namespace {
