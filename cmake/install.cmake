@@ -79,10 +79,12 @@ set(CPACK_STRIP_FILES ON)
 # listing it leaves is install_manifest_planszownik.txt and the build's
 # install_manifest.txt, which uninstall goes by, stays that of make install.
 set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};planszownik;planszownik;/")
-# The libraries the programs link, with the versions the build machine has;
-# without dpkg-shlibdeps (no dpkg-dev) the list is written out by hand.
+# The libraries the programs link, with the versions the build machine has,
+# as dpkg-shlibdeps finds them (CPack needs the file utility for that too);
+# without either of the two the list is written out by hand.
 find_program(DPKG_SHLIBDEPS dpkg-shlibdeps)
-if(DPKG_SHLIBDEPS)
+find_program(FILE_UTILITY file)
+if(DPKG_SHLIBDEPS AND FILE_UTILITY)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1")
