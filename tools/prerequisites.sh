@@ -25,7 +25,9 @@ have() { command -v "$1" >/dev/null 2>&1; }
 header() {
   local cxx=${CXX:-c++}
   have "$cxx" || cxx=g++
-  printf '#include <%s>\n' "$1" | "$cxx" -std=c++20 -x c++ -E - >/dev/null 2>&1
+  # The source as a here-string, not through a pipe: a compiler that stops
+  # reading early must not fail the check by a broken pipe (pipefail).
+  "$cxx" -std=c++20 -x c++ -E - <<<"#include <$1>" >/dev/null 2>&1
 }
 
 missing_packages() {
