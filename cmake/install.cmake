@@ -81,7 +81,8 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};planszownik;planszownik;/")
 # The libraries the programs link, with the versions the build machine has,
 # as dpkg-shlibdeps finds them (CPack needs the file utility for that too);
-# without either of the two the list is written out by hand.
+# without either of the two the list is written out by hand, enough for mnd
+# and for the editor however it is linked (PLANSZOWNIK_LINK).
 find_program(DPKG_SHLIBDEPS dpkg-shlibdeps)
 find_program(FILE_UTILITY file)
 if(DPKG_SHLIBDEPS AND FILE_UTILITY)

@@ -7,7 +7,8 @@
 set -euo pipefail
 source_dir=$1 build_dir=$2 version=$3 with_mnd=$4
 . "$source_dir/tests/required_tools.sh"
-have_tool dpkg-deb || missing_tool "dpkg-deb not installed (not a Debian-like system)"
+have_tool dpkg-deb dpkg || missing_tool "dpkg not installed (not a Debian-like system)"
+have_tool readelf ldd || missing_tool "readelf or ldd not installed"
 
 fail() { echo "FAILED: $*"; exit 1; }
 manifest=$build_dir/install_manifest.txt
@@ -52,13 +53,30 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Version)" = "$version" ] || fail "Version: $(field Version), not $version"
 [ "$(field Architecture)" = "$arch" ] || fail "Architecture: $(field Architecture)"
 depends=$(field Depends)
-libraries=(libc6 libstdc++6)
-[ "$with_mnd" = 1 ] && libraries+=(libpng16-16)
 # The package names alone, without their version bounds.
 names=$(sed 's/ *([^)]*)//g; s/, */\n/g' <<<"$depends")
-for library in "${libraries[@]}"; do
-  grep -qxF "$library" <<<"$names" || fail "Depends lacks $library: $depends"
+# Every shared library a packaged program needs comes from a package that
+# Depends names (a program linked statically needs none).
+owner() {   # owner LIBRARY-PATH: the Debian package that ships it
+  local path
+  for path in "$1" "/usr$1" "${1#/usr}"; do
+    dpkg -S "$path" 2>/dev/null | sed -n '1s/:.*//p' | grep . && return 0
+  done
+  return 1
+}
+programs=(usr/bin/planszownik)
+[ "$with_mnd" = 1 ] && programs+=(usr/bin/mnd)
+unpacked=$(mktemp -d)
+dpkg-deb -x "$deb" "$unpacked"
+for program in "${programs[@]}"; do
+  for library in $(readelf -d "$unpacked/$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
+    path=$(ldd "$unpacked/$program" | awk -v l="$library" '$1 == l {print $3}')
+    package=$(owner "$path") || { rm -rf "$unpacked"; fail "$program needs $library ($path), which no package ships"; }
+    grep -qxF "$package" <<<"$names" ||
+      { rm -rf "$unpacked"; fail "Depends lacks $package, whose $library $program needs: $depends"; }
+  done
 done
+rm -rf "$unpacked"
 description=$(field Description)
 [ "$(wc -l <<<"$description")" -ge 2 ] || fail "no long description: $description"
 grep -q Meandrion <<<"$description" || fail "the description does not say what it is for: $description"
