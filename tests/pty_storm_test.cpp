@@ -3,8 +3,9 @@
 // strings, mouse reports) and UTF-8 mixed in, fed in chunks into the editor,
 // the save dialogue's name line, the import's help screen and the menu.  The
 // program must never hang or crash, never move the cursor off the 80 x 25
-// screen, and end up where the same keys lead when the program runs
-// in-process on the decoded key codes.
+// screen, and end up where the same input leads when the program runs
+// in-process on the same bytes through the same decoder (in the editor the
+// mouse reports among them draw).
 #include <gtest/gtest.h>
 
 #include <iostream>
@@ -182,17 +183,18 @@ TEST_P(PtyStorm, EditorSurvivesAndSavesAValidMaze) {
     }
     EXPECT_LE(players, 1);
 
-    // The same keys in-process give the same display and the same file.
+    // The same bytes in-process, through the same decoder (mouse reports act
+    // in the editor there too), give the same display and the same file.
     ScratchDir inDir;
     testing_support::Run run;
-    const Bytes editorKeys = decoded(storm + closeView);
-    std::size_t keysSeen = 0;
-    const std::size_t escAt = 2 + editorKeys.size();   // title key, "1", the storm: then ESC
+    const Bytes tail = Bytes{Escape} + text("burza\r9\r");
     std::string inDisplay;
     run.backend.onKey = [&](const console::Screen& screen) {
-        if (keysSeen++ == escAt) inDisplay = rowText(screen, 24).substr(73, 7);
+        if (run.backend.keysLeft() == tail.size()) inDisplay = rowText(screen, 24).substr(73, 7);
     };
-    runScript(run, text(" 1") + editorKeys + Bytes{Escape} + text("burza\r9\r"));
+    run.backend.add(text(" 1"));
+    run.backend.addBytes(storm + closeView);
+    runScript(run, tail);
     EXPECT_FALSE(run.exhausted);
     EXPECT_EQ(run.outcome.exitCode, 0);
     EXPECT_EQ(inDisplay, display);

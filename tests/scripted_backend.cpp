@@ -9,10 +9,31 @@ void ScriptedBackend::present(const Screen& screen) {
     if (onPresent) onPresent(screen);
 }
 
+void ScriptedBackend::add(const std::vector<std::uint8_t>& codes) {
+    for (std::uint8_t code : codes) inputs_.push_back(Input::keyCode(code));
+}
+
+void ScriptedBackend::addBytes(std::string_view bytes) { decoder_.feed(bytes, inputs_); }
+
+// Reports count only while the program asks for them, as on a terminal.
+Input ScriptedBackend::nextInput() {
+    if (onKey) onKey(model());
+    while (next_ < inputs_.size() && inputs_[next_].isMouse && !mouseReporting) ++next_;
+    if (next_ >= inputs_.size()) throw ScriptExhausted{};
+    return inputs_[next_++];
+}
+
+// A report is never a key: those before the next key are passed over.
 std::uint8_t ScriptedBackend::nextKeyCode() {
     if (onKey) onKey(model());
-    if (next_ >= codes_.size()) throw ScriptExhausted{};
-    return codes_[next_++];
+    while (next_ < inputs_.size() && inputs_[next_].isMouse) ++next_;
+    if (next_ >= inputs_.size()) throw ScriptExhausted{};
+    return inputs_[next_++].key;
+}
+
+void ScriptedBackend::setMouseReporting(bool on) {
+    mouseReporting = on;
+    mouseSwitches.push_back(on);
 }
 
 void ScriptedBackend::finish(const Screen& screen) {

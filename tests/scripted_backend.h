@@ -1,13 +1,16 @@
-// A backend that plays a fixed script of key codes and records what the
-// program asked of the terminal: used by the tests and the benchmarks.
+// A backend that plays a fixed script of key codes (and mouse reports) and
+// records what the program asked of the terminal: used by the tests and the
+// benchmarks.
 #pragma once
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/backend.h"
 #include "console/key_codes.h"
+#include "console/keys.h"
 
 namespace console {
 
@@ -17,19 +20,26 @@ struct ScriptExhausted {};
 class ScriptedBackend : public Backend {
 public:
     ScriptedBackend() = default;
-    explicit ScriptedBackend(std::vector<std::uint8_t> codes) : codes_(std::move(codes)) {}
+    explicit ScriptedBackend(const std::vector<std::uint8_t>& codes) { add(codes); }
 
     void present(const Screen& screen) override;
     std::uint8_t nextKeyCode() override;
     bool keyCodePending() override { return false; }
+    Input nextInput() override;
+    void setMouseReporting(bool on) override;
     void bell() override { ++bells; }
     void startTone(int hertz) override { tones.push_back(hertz); toneOn = true; }
     void stopTone() override { toneOn = false; ++silences; }
     void wait(int milliseconds) override { waits.push_back(milliseconds); }
     void finish(const Screen& screen) override;
 
-    void add(std::vector<std::uint8_t> codes) { codes_.insert(codes_.end(), codes.begin(), codes.end()); }
-    std::size_t keysLeft() const { return codes_.size() - next_; }
+    void add(const std::vector<std::uint8_t>& codes);
+    // Raw terminal bytes, as one read brings them: decoded by the terminal's
+    // own decoder, keys and mouse reports alike.  A sequence cut at the end
+    // of one call goes on in the next, as across two reads.
+    void addBytes(std::string_view bytes);
+    // What is left of the script (keys and reports).
+    std::size_t keysLeft() const { return inputs_.size() - next_; }
 
     // What happened.
     int bells = 0;
@@ -37,17 +47,21 @@ public:
     bool toneOn = false;
     int silences = 0;
     std::vector<int> waits;
+    bool mouseReporting = false;          // as the program last asked
+    std::vector<bool> mouseSwitches;      // every request, in order
     int presents = 0;
     bool finished = false;
     Screen finalScreen{};
     // Called at every present (benchmarks hook their renderers in here).
     std::function<void(const Screen&)> onPresent;
-    // Called before each key is handed out, with the screen as it stands.
+    // Called before each key (or report) is handed out, with the screen as
+    // it stands.
     std::function<void(const Screen&)> onKey;
 
 private:
-    std::vector<std::uint8_t> codes_;
+    std::vector<Input> inputs_;
     std::size_t next_ = 0;
+    KeyDecoder decoder_;
 };
 
 }  // namespace console

@@ -3,6 +3,7 @@
 // the real one; tests and benchmarks plug in a scripted one.
 #pragma once
 #include <cstdint>
+#include "console/mouse.h"
 #include "console/screen.h"
 
 namespace console {
@@ -22,6 +23,15 @@ public:
     virtual std::uint8_t nextKeyCode() = 0;
     // True when a key code is already waiting, so nextKeyCode will not block.
     virtual bool keyCodePending() = 0;
+    // Next key code or mouse report, in the order they came.  Blocks.  A
+    // backend without a mouse gives only keys.
+    virtual Input nextInput() { return Input::keyCode(nextKeyCode()); }
+    // True when a key code or a report is already waiting.
+    virtual bool inputPending() { return keyCodePending(); }
+    // Ask the terminal for mouse reports, or no longer.  While reporting is
+    // off nextKeyCode drops reports that arrive anyway; nextKeyCode drops
+    // them at all times (a report is never a key).
+    virtual void setMouseReporting(bool) {}
     virtual void bell() = 0;                 // byte 7 was written
     virtual void startTone(int hertz) = 0;   // sound
     virtual void stopTone() = 0;             // noSound

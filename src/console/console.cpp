@@ -106,6 +106,13 @@ std::uint8_t readKey() {
     return theBackend->nextKeyCode();
 }
 
+Input readInput() {
+    if (!theBackend->inputPending()) theBackend->present(theScreen);
+    return theBackend->nextInput();
+}
+
+void setMouseReporting(bool on) { theBackend->setMouseReporting(on); }
+
 void showCursor() {
     theScreen.cursorVisible = true;
 }

@@ -67,6 +67,10 @@ void writeText(long number);
 inline void writeText(int number) { writeText(static_cast<long>(number)); }
 void writeLine(std::string_view text = {});
 std::uint8_t readKey();
+// Like readKey, but a mouse report comes back too (the editor's input).
+Input readInput();
+// The editor has the mouse from its first screen until the save dialogue.
+void setMouseReporting(bool on);
 std::string readLine(int maximum);
 long readNumber();   // by the rule of formats/typed_number.h
 void showCursor();

@@ -13,6 +13,9 @@
 //  * ESC [ (CSI), ESC O (SS3), ESC ] (OSC) and ESC P (DCS) are introducers:
 //    Alt+[, Alt+O, Alt+] and Alt+P are recognised only when the timeout finds
 //    the introducer with nothing after it.
+//  * Mouse reports (ESC [ M and three bytes; ESC [ < ... M or m) are handed
+//    on as reports by the forms of feed that keep them, and swallowed whole
+//    by the others.
 //  * A complete sequence that names no key (reports, focus, paste markers,
 //    strings, unknown keys) is swallowed whole. When the sequence had an
 //    extra ESC before it, that ESC still comes out as 27.
@@ -316,6 +319,27 @@ void KeyDecoder::feed(std::string_view bytes, std::vector<std::uint8_t>& out) {
     for (char c : bytes) step(static_cast<std::uint8_t>(c), out);
 }
 
+void KeyDecoder::feed(std::string_view bytes, std::vector<Input>& out) {
+    std::vector<std::uint8_t> keys;
+    std::vector<PlacedReport> reports;
+    reports_ = &reports;
+    feed(bytes, keys);
+    reports_ = nullptr;
+    // Keys and reports back into the order they came in.
+    std::size_t k = 0;
+    for (const PlacedReport& r : reports) {
+        for (; k < r.keysBefore; ++k) out.push_back(Input::keyCode(keys[k]));
+        out.push_back(Input::report(r.report));
+    }
+    for (; k < keys.size(); ++k) out.push_back(Input::keyCode(keys[k]));
+}
+
+void KeyDecoder::timeout(std::vector<Input>& out) {
+    std::vector<std::uint8_t> keys;
+    timeout(keys);   // a pending report is never complete: nothing but keys
+    for (std::uint8_t code : keys) out.push_back(Input::keyCode(code));
+}
+
 void KeyDecoder::timeout(std::vector<std::uint8_t>& out) {
     switch (state_) {
     case State::Ground:
@@ -359,6 +383,12 @@ void KeyDecoder::swallow(std::vector<std::uint8_t>& out) {
     reset();
 }
 
+void KeyDecoder::emitMouse(const std::optional<MouseReport>& report, std::vector<std::uint8_t>& out) {
+    if (altPrefix_) out.push_back(KeyEscape);
+    if (report && reports_) reports_->push_back(PlacedReport{out.size(), *report});
+    reset();
+}
+
 void KeyDecoder::settleIntroducer(std::vector<std::uint8_t>& out) {
     if (altPrefix_) out.push_back(KeyEscape);
     emitAlt(out, buffer_[1]);
@@ -387,9 +417,9 @@ void KeyDecoder::step(std::uint8_t byte, std::vector<std::uint8_t>& out) {
         swallow(out);
         if (!isFinalByte(byte)) step(byte, out);  // not part of the sequence
         return;
-    case State::Mouse:
+    case State::Mouse:  // ESC [ M and three bytes
         append(byte);
-        if (buffer_.size() == 6) swallow(out);  // ESC [ M and three bytes
+        if (buffer_.size() == 6) emitMouse(decodeX10Mouse(buffer_[3], buffer_[4], buffer_[5]), out);
         return;
     case State::String:
     case State::StringEscape:
@@ -441,6 +471,9 @@ void KeyDecoder::stepCsi(std::uint8_t byte, std::vector<std::uint8_t>& out) {
     // of it was stored.
     const bool digitsOnly = buffer_.size() > 2 && digitsOnly_;
     if (!isFinalByte(byte) && !(byte == '$' && digitsOnly)) return append(byte);
+    // ESC [ < b ; x ; y M (press, motion) or m (release): an SGR mouse report.
+    if (buffer_.size() > 2 && buffer_[2] == '<' && (byte == 'M' || byte == 'm') && !overflow_)
+        return emitMouse(decodeSgrMouse(std::span(buffer_).subspan(3), byte == 'm'), out);
     auto key = decodeCsi(std::span(buffer_).subspan(2), byte);
     if (!key || overflow_) return swallow(out);
     emitDecoded(out, *key, altPrefix_);

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "console/mouse.h"
+
 namespace console {
 
 // How long the decoder waits for the rest of an escape sequence before it
@@ -21,6 +23,10 @@ public:
     bool pending() const { return !buffer_.empty(); }
     // No more bytes came in time: settle what is pending.
     void timeout(std::vector<std::uint8_t>& out);
+    // The same, with mouse reports kept: keys and reports come out in the
+    // order they were sent.  (The forms above swallow reports whole.)
+    void feed(std::string_view bytes, std::vector<Input>& out);
+    void timeout(std::vector<Input>& out);
 
 private:
     // Where the decoder stands inside an escape sequence.
@@ -48,12 +54,22 @@ private:
     // it was Alt plus that character.
     void settleIntroducer(std::vector<std::uint8_t>& out);
     void reset();
+    // A complete mouse report: kept when reports are wanted, then the
+    // sequence is done.
+    void emitMouse(const std::optional<MouseReport>& report, std::vector<std::uint8_t>& out);
+
+    // A report and how many key codes of the same feed came before it.
+    struct PlacedReport {
+        std::size_t keysBefore;
+        MouseReport report;
+    };
 
     std::vector<std::uint8_t> buffer_;  // the pending sequence, ESC first
     State state_ = State::Ground;
     bool altPrefix_ = false;  // an ESC came before this sequence's own ESC
     bool overflow_ = false;   // sequence outgrew the buffer: drop it at its end
     bool digitsOnly_ = true;  // a CSI's parameters so far are all digits (stored or not)
+    std::vector<PlacedReport>* reports_ = nullptr;  // where reports go; null: swallowed
 };
 
 }  // namespace console

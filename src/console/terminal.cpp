@@ -7,6 +7,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -172,12 +173,25 @@ void TerminalBackend::presentNow(const Screen& screen) {
     owed_ = false;
     if (!active_ || tooSmall_) return;
     std::string bytes = renderer_.frame(screen);
+    // The mouse is the editor's from the moment its screen is shown.
+    if (mouseWanted_ && !mouseOn_) {
+        bytes += MouseReportingOn;
+        mouseOn_ = 1;
+    }
     if (!bytes.empty()) send(bytes);
 }
 
 // The held-back frame, once no key is waiting and the queue has drained.
 void TerminalBackend::presentOwed() {
-    if (owed_ && keys_.empty() && last_ && queuedOutput() == 0) present(*last_);
+    if (owed_ && inputs_.empty() && last_ && queuedOutput() == 0) present(*last_);
+}
+
+void TerminalBackend::setMouseReporting(bool on) {
+    mouseWanted_ = on;
+    if (!on && mouseOn_) {
+        mouseOn_ = 0;
+        if (active_) send(MouseReportingOff);
+    }
 }
 
 void TerminalBackend::terminalLost() {
@@ -218,7 +232,7 @@ void TerminalBackend::readInput(int timeoutMs) {
         if (errno == EINTR) return;
         terminalLost();
     }
-    std::vector<std::uint8_t> out;
+    std::vector<Input> out;
     if (n == 0 && decoder_.pending()) decoder_.timeout(out);
     if ((fds[1].revents & POLLIN) || repaintNoted()) handleSignals();
     if (fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) {
@@ -228,13 +242,26 @@ void TerminalBackend::readInput(int timeoutMs) {
         if (got <= 0) terminalLost();   // end of file or EIO: the terminal is gone
         decoder_.feed(std::string_view(buf, static_cast<std::size_t>(got)), out);
     }
-    // Keys typed while the size notice shows are dropped: the terminal does
-    // not show what they would act on.
-    if (!tooSmall_) keys_.insert(keys_.end(), out.begin(), out.end());
+    // Keys and reports that come while the size notice shows are dropped:
+    // the terminal does not show what they would act on.
+    if (!tooSmall_) queue(out);
 }
 
-std::uint8_t TerminalBackend::nextKeyCode() {
-    while (keys_.empty()) {
+// Decoded input into the queue.  Mouse reports count only while the program
+// wants them; their rows become model rows.
+void TerminalBackend::queue(const std::vector<Input>& decoded) {
+    for (Input in : decoded) {
+        if (in.isMouse) {
+            if (!mouseWanted_) continue;
+            in.mouse.row = modelRowForTerminalRow(in.mouse.row);
+        }
+        inputs_.push_back(in);
+    }
+}
+
+// Wait until something is queued.
+void TerminalBackend::awaitInput() {
+    while (inputs_.empty()) {
         // Given back by a stop request: the continue in the signal pipe
         // takes it again.  Otherwise an inactive terminal is a lost one.
         if (!active_ && !stopRequested()) terminalLost();
@@ -243,9 +270,25 @@ std::uint8_t TerminalBackend::nextKeyCode() {
         readInput(decoder_.pending() ? EscapeTimeoutMs : owed_ ? PacingMs : -1);
         presentOwed();
     }
-    std::uint8_t code = keys_.front();
-    keys_.pop_front();
-    return code;
+}
+
+bool TerminalBackend::keyCodePending() {
+    return std::any_of(inputs_.begin(), inputs_.end(), [](const Input& in) { return !in.isMouse; });
+}
+
+Input TerminalBackend::nextInput() {
+    awaitInput();
+    Input in = inputs_.front();
+    inputs_.pop_front();
+    return in;
+}
+
+// A mouse report is never a key: reports before the next key are dropped.
+std::uint8_t TerminalBackend::nextKeyCode() {
+    for (;;) {
+        Input in = nextInput();
+        if (!in.isMouse) return in.key;
+    }
 }
 
 void TerminalBackend::startTone(int hertz) {
@@ -283,6 +326,7 @@ void TerminalBackend::finish(const Screen& screen) {
 void TerminalBackend::restore() {
     if (fd_ < 0 || signalTerminal() != this) return;
     if (active_) {
+        if (mouseOn_) sendQuietly(MouseReportingOff, std::strlen(MouseReportingOff));
         if (tooSmall_) {
             // The notice is what shows: the modes back below it.
             const char* back = terminalModesBack(linuxConsole_);
@@ -293,6 +337,7 @@ void TerminalBackend::restore() {
     }
     ::tcsetattr(fd_, TCSADRAIN, &saved_);
     active_ = false;
+    mouseOn_ = 0;
     uninstallSignals();
 }
 
@@ -308,6 +353,7 @@ void TerminalBackend::restoreFromSignal() {
         auto add = [&](const char* text) {
             while (*text && p < end) *p++ = *text++;
         };
+        if (mouseOn_) add(MouseReportingOff);
         add(terminalModesBack(linuxConsole_));
         if (linuxConsole_) add(LinuxBellBack);
         if (last_ && !tooSmall_) {   // nothing presented yet: the cursor is still home
@@ -324,6 +370,7 @@ void TerminalBackend::restoreFromSignal() {
     }
     ::tcsetattr(fd_, TCSADRAIN, &saved_);
     active_ = false;
+    mouseOn_ = 0;   // a continue switches it on again with the repaint
 }
 
 }  // namespace console

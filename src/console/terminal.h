@@ -1,6 +1,7 @@
 // The real console: keys from and drawing on the controlling terminal
 // (/dev/tty), so standard input and output stay free for file data.
 #pragma once
+#include <signal.h>
 #include <termios.h>
 
 #include <cstdint>
@@ -23,7 +24,10 @@ public:
     void present(const Screen& screen) override;
     void presentNow(const Screen& screen) override;
     std::uint8_t nextKeyCode() override;
-    bool keyCodePending() override { return !keys_.empty(); }
+    bool keyCodePending() override;
+    Input nextInput() override;
+    bool inputPending() override { return !inputs_.empty(); }
+    void setMouseReporting(bool on) override;
     void bell() override { renderer_.bell(); }
     void startTone(int hertz) override;
     void stopTone() override {}
@@ -48,6 +52,8 @@ private:
     void showSizeNotice();
     int queuedOutput() const;
     void presentOwed();
+    void queue(const std::vector<Input>& decoded);
+    void awaitInput();
     [[noreturn]] void terminalLost();
 
     int fd_ = -1;
@@ -59,7 +65,13 @@ private:
     termios raw_{};
     Renderer renderer_;
     KeyDecoder decoder_;
-    std::deque<std::uint8_t> keys_;
+    std::deque<Input> inputs_;   // decoded, not yet handed out
+    // Mouse reporting: wanted by the program (the editor), and switched on
+    // in the terminal.  It is switched on with the first frame presented
+    // after it is wanted, and off at once when no longer wanted, at every
+    // end and before a stop (the latter from a signal handler).
+    bool mouseWanted_ = false;
+    volatile sig_atomic_t mouseOn_ = 0;
     // The model as last presented: the program-wide screen, which lives for
     // the whole run, so a repaint after a signal draws it as it stands.
     const Screen* last_ = nullptr;

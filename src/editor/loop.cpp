@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 #include "console/key_codes.h"
+#include "editor/mouse.h"
 #include "editor/screen.h"
 #include "maze/grid.h"
 #include "maze/level_file.h"
@@ -25,14 +26,6 @@ struct Step {
 constexpr Step ArrowSteps[] = {
     {console::ScanUp, 0, -1}, {console::ScanDown, 0, 1}, {console::ScanLeft, -1, 0}, {console::ScanRight, 1, 0}};
 
-void place() {
-    if (selectedKind == maze::Player && !noPlayerPlaced()) {
-        selectedKind = maze::Empty;
-        showSelection(maze::Empty);
-    }
-    maze::MazeGrid.at(Cursor.column, Cursor.row) = selectedKind;
-}
-
 void moveCursor(std::uint8_t scan) {
     for (const Step& s : ArrowSteps) {
         if (s.scan != scan) continue;
@@ -44,6 +37,26 @@ void moveCursor(std::uint8_t scan) {
     }
 }
 }  // namespace
+
+void selectKind(std::uint8_t kind) {
+    selectedKind = kind;
+    showSelection(kind);
+}
+
+void placeSelection() {
+    if (selectedKind == maze::Player && !noPlayerPlaced()) selectKind(maze::Empty);
+    maze::MazeGrid.at(Cursor.column, Cursor.row) = selectedKind;
+}
+
+void walkCursorTo(int column, int row) {
+    if (Cursor.column == column && Cursor.row == row) return;
+    maze::eraseCursorMarker();
+    Cursor.column = static_cast<std::int8_t>(column);
+    Cursor.row = static_cast<std::int8_t>(row);
+    clampCursor();
+    maze::drawCursorMarker();
+    maze::drawPositionDisplay();
+}
 
 void clampCursor() {
     if (Cursor.column > maze::LastColumn) Cursor.column = maze::LastColumn;
@@ -61,16 +74,22 @@ bool noPlayerPlaced() {
 
 void runEditor() {
     maze::armRescue(true);   // from here on any end but a finished save keeps the maze
+    console::setMouseReporting(true);   // the mouse draws from the first screen on
+    resetStroke();
     for (;;) {
-        std::uint8_t key = console::readKey();
+        const console::Input input = console::readInput();
+        if (input.isMouse) {
+            // A report is no key: it acts as the keys it stands for would,
+            // or not at all (and then nothing is drawn).
+            if (handleMouse(input.mouse)) drawMaze();
+            continue;
+        }
+        std::uint8_t key = input.key;
         bool extended = false;
         if (key == KeyCodeView) showCellCodes();
-        if (key >= '1' && key <= '5') {
-            selectedKind = static_cast<std::uint8_t>(key - '0');
-            showSelection(selectedKind);
-        }
+        if (key >= '1' && key <= '5') selectKind(static_cast<std::uint8_t>(key - '0'));
         if (key == KeySpace) key = KeyEnter;
-        if (key == KeyEnter) place();
+        if (key == KeyEnter) placeSelection();
         if (key == console::ExtendedKey) {
             extended = true;
             key = console::readKey();
@@ -80,7 +99,10 @@ void runEditor() {
         drawMaze();
         // Only the ESC key itself ends editing, not an extended key whose
         // second code happens to be 27.
-        if (key == KeyEscape && !extended) maze::saveLevel();
+        if (key == KeyEscape && !extended) {
+            console::setMouseReporting(false);   // the save dialogue has no mouse
+            maze::saveLevel();
+        }
     }
 }
 

@@ -1,5 +1,7 @@
 #include "editor/screen.h"
 
+#include <string_view>
+
 #include "console/colours.h"
 #include "console/console.h"
 #include "console/waits.h"
@@ -17,7 +19,9 @@ struct Run {
     int colour;
 };
 
-// Row 25 from column 5: the legend of object kinds.
+// Row 25 from column 5: the legend of object kinds.  Each entry is a digit
+// run (yellow, the digit last) followed by the name run.
+constexpr int LegendStartColumn = 5;
 constexpr Run Legend[] = {
     {"Zmiana obiektu: ", LightBlue}, {"1", Yellow}, {"-sciana ", Grey},
     {" 2", Yellow}, {"-puste pole  ", Grey}, {"3", Yellow}, {"-ludek   ", Grey},
@@ -85,7 +89,7 @@ void drawEditorScreen() {
         gotoXY(80, r);
         writeWallGlyphs(1);
     }
-    gotoXY(5, 25);
+    gotoXY(LegendStartColumn, LegendRow);
     writeRuns(Legend, std::size(Legend));
     gotoXY(17, 24);
     writeRuns(KeyHelp, std::size(KeyHelp));
@@ -127,6 +131,24 @@ void showSelection(std::uint8_t kind) {
     gotoXY(LegendColumn[kind], LegendRow);
     setTextColor(LightMagenta);
     writeText(static_cast<long>(kind));
+}
+
+std::uint8_t legendKindAt(int column, int row) {
+    if (row != LegendRow) return 0;
+    int start = LegendStartColumn;   // where run i begins
+    for (std::size_t i = 0; i + 1 < std::size(Legend); ++i) {
+        const std::string_view run = Legend[i].text;
+        const int next = start + static_cast<int>(run.size());
+        const char digit = run.back();
+        if (Legend[i].colour == Yellow && digit >= '1' && digit <= '5') {
+            std::string_view name = Legend[i + 1].text;
+            name = name.substr(0, name.find_last_not_of(' ') + 1);
+            if (column >= next - 1 && column < next + static_cast<int>(name.size()))
+                return static_cast<std::uint8_t>(digit - '0');
+        }
+        start = next;
+    }
+    return 0;
 }
 
 void showCellCodes() {

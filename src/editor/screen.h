@@ -11,5 +11,8 @@ void drawEditorScreen();
 void drawMaze();
 void showSelection(std::uint8_t kind);
 void showCellCodes();
+// The kind whose legend entry (its digit and its name) stands at (column,
+// row); 0 when none does.
+std::uint8_t legendKindAt(int column, int row);
 
 }  // namespace editor
