@@ -4,6 +4,8 @@
 // lengths of the chunks between them; the rest is the byte stream.  Checked:
 //  * cut into those chunks, cut into single bytes or fed whole, then a
 //    timeout: the same key codes come out;
+//  * kept with mouse reports (cut or whole: the same inputs), the keys
+//    among them are those same key codes;
 //  * the output is a sequence of keys: a plain code, or 0 and a scan code
 //    from the decoder's tables;
 //  * every plain code stands for an input byte at its place: in order, never
@@ -182,6 +184,21 @@ Codes decodeInChunks(std::string_view stream, const std::uint8_t* lengths, std::
     return out;
 }
 
+// The same stream through the forms that keep mouse reports.
+std::vector<console::Input> inputsInChunks(std::string_view stream, const std::uint8_t* lengths, std::size_t count) {
+    console::KeyDecoder decoder;
+    std::vector<console::Input> out;
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < count && at < stream.size(); ++i) {
+        std::size_t n = lengths[i] < stream.size() - at ? lengths[i] : stream.size() - at;
+        decoder.feed(stream.substr(at, n), out);
+        at += n;
+    }
+    decoder.feed(stream.substr(at), out);
+    decoder.timeout(out);
+    return out;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -192,6 +209,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const Codes whole = decodeWhole(stream);
     FUZZ_CHECK(decodeInChunks(stream, data + 1, cuts) == whole, "cutting the stream changed the keys");
+
+    // Keeping mouse reports changes no key, and cutting changes no input;
+    // every report is at a real screen position.
+    const auto inputs = inputsInChunks(stream, data + 1, cuts);
+    FUZZ_CHECK(inputs == inputsInChunks(stream, nullptr, 0), "cutting the stream changed the inputs");
+    Codes keysAmongInputs;
+    for (const console::Input& in : inputs) {
+        if (!in.isMouse) keysAmongInputs.push_back(in.key);
+        else FUZZ_CHECK(in.mouse.column >= 1 && in.mouse.row >= 1, "a mouse report off the screen's origin");
+    }
+    FUZZ_CHECK(keysAmongInputs == whole, "keeping mouse reports changed the keys");
 
     // Byte by byte, remembering which byte each code came out after.
     console::KeyDecoder decoder;
