@@ -28,9 +28,9 @@ public:
     virtual Input nextInput() { return Input::keyCode(nextKeyCode()); }
     // True when a key code or a report is already waiting.
     virtual bool inputPending() { return keyCodePending(); }
-    // Ask the terminal for mouse reports, or no longer.  While reporting is
-    // off nextKeyCode drops reports that arrive anyway; nextKeyCode drops
-    // them at all times (a report is never a key).
+    // Ask the terminal for mouse reports, or no longer.  Reports that arrive
+    // while reporting is off are dropped, and nextKeyCode passes over them
+    // at all times (a report is never a key).
     virtual void setMouseReporting(bool) {}
     virtual void bell() = 0;                 // byte 7 was written
     virtual void startTone(int hertz) = 0;   // sound
