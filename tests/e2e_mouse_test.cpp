@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "maze/grid.h"
-#include "maze/level_format.h"
+#include "formats/level_format.h"
 #include "support.h"
 #include "tmux_session.h"
 

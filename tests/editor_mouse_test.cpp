@@ -15,7 +15,7 @@
 #include "editor/loop.h"
 #include "job_helpers.h"
 #include "maze/grid.h"
-#include "maze/level_format.h"
+#include "formats/level_format.h"
 #include "support.h"
 
 using namespace testing_support;
@@ -124,35 +124,32 @@ const Point Start{2, 3};   // the cursor on a new maze
 
 // ---- Running both ---------------------------------------------------------------
 
-// Counts every byte the program writes to the console.
-struct WriteCounter : console::Watcher {
-    void cleared() override {}
-    void moved(int, int) override {}
-    void coloured(int) override {}
-    void wrote(std::uint8_t) override { ++writes; }
-    void cursor(bool) override {}
-    long writes = 0;
-};
-
 struct State {
     maze::Grid grid{};
     console::Screen screen{};
     int column = 0, row = 0;
     int selected = 0;
-    long writes = 0;
     int bells = 0;
 };
 
+// A mark on a maze cell that only a repaint of the maze removes.
+constexpr int MarkColumn = 40, MarkRow = 12;
+const console::Cell Mark{'#', 4};
+
 // The program on a new maze: `setup` keys, then either `keys` or the mouse
-// reads, then `after` keys; the script runs out inside the editor.
-State play(const Bytes& setup, const std::vector<std::string>& mouseReads, const Bytes& keys, const Bytes& after) {
+// reads (`reports` reports), then `after` keys; the script runs out inside
+// the editor.  With `mark`, a maze cell is marked just before the first
+// report is handed to the program.
+State play(const Bytes& setup, const std::vector<std::string>& mouseReads, const Bytes& keys, const Bytes& after,
+           std::size_t reports = 0, bool mark = false) {
     JobRun run;
-    WriteCounter counter;
-    console::setWatcher(&counter);
     run.backend.add(newMaze() + setup);
     for (const std::string& r : mouseReads) run.backend.addBytes(r);
+    if (mark)
+        run.backend.onKey = [&](const console::Screen&) {
+            if (run.backend.keysLeft() == reports + after.size()) console::model().at(MarkColumn, MarkRow) = Mark;
+        };
     runScript(run, keys + after);
-    console::setWatcher(nullptr);
     EXPECT_TRUE(run.exhausted) << "the editor ended: exit " << run.outcome.exitCode;
     State s;
     s.grid = maze::MazeGrid;
@@ -160,7 +157,6 @@ State play(const Bytes& setup, const std::vector<std::string>& mouseReads, const
     s.column = maze::Cursor.column;
     s.row = maze::Cursor.row;
     s.selected = editor::selectedKind;
-    s.writes = counter.writes;
     s.bells = run.backend.bells;
     return s;
 }
@@ -210,8 +206,12 @@ void expectSameAsKeys(const std::vector<MouseCase>& cases) {
                              std::to_string(static_cast<int>(cut)));
                 const State byMouse = play(c.setup, reads(c.reports, e, cut), {}, c.after);
                 EXPECT_TRUE(sameState(byMouse, byKeys));
-                // Reports that do nothing draw nothing either.
-                if (c.keys.empty()) EXPECT_EQ(byMouse.writes, byKeys.writes) << "a report that does nothing drew";
+                // Reports that do nothing draw nothing either: a mark on the
+                // maze survives them.
+                if (c.keys.empty() && c.after.empty()) {
+                    const State marked = play(c.setup, reads(c.reports, e, cut), {}, {}, c.reports.size(), true);
+                    EXPECT_EQ(marked.screen.at(MarkColumn, MarkRow), Mark) << "a report that does nothing drew the maze";
+                }
             }
     }
 }
