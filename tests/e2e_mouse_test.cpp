@@ -12,6 +12,7 @@
 
 #include "maze/grid.h"
 #include "formats/level_format.h"
+#include "fixtures.h"
 #include "support.h"
 #include "tmux_session.h"
 
@@ -19,7 +20,6 @@ using namespace testing_support;
 
 namespace {
 
-const std::string Program = PLANSZOWNIK_BINARY;
 
 // The bytes as send-keys -H takes them: two hex digits each.
 std::string hexOf(const std::string& bytes) {
@@ -86,7 +86,7 @@ protected:
 };
 
 TEST_F(EndToEndMouse, ReportingOnlyWhileTheEditorShows) {
-    TmuxSession t(dir.path(), Program);
+    TmuxSession t(dir.path(), ProgramPath);
     ASSERT_TRUE(t.waitFor("Nacisnij dowolny klawisz ..."));
     EXPECT_TRUE(waitMouse(t, false, 0)) << "on the title screen";
     ASSERT_TRUE(toEditor(t));
@@ -94,12 +94,10 @@ TEST_F(EndToEndMouse, ReportingOnlyWhileTheEditorShows) {
     t.keys("Escape");
     ASSERT_TRUE(t.waitFor("Pod jaka nazwa zachowac labirynt"));
     EXPECT_TRUE(waitMouse(t, false, 0)) << "in the save dialogue";
-    t.literal("pusty");
-    t.keys("Enter");
+    t.line("pusty");
     ASSERT_TRUE(t.waitFor("Ile przeszkod mozna zjesc ?? >>"));
     EXPECT_TRUE(waitMouse(t, false, 0));
-    t.literal("0");
-    t.keys("Enter");
+    t.line("0");
     ASSERT_EQ(t.waitExit(), 0);
     EXPECT_TRUE(waitMouse(t, false, 0)) << "after the end";
     EXPECT_TRUE(t.terminalRestored());
@@ -114,7 +112,7 @@ TEST_F(EndToEndMouse, ReportingOffAfterEveryEnd) {
     for (const End& end : {End{"run-time error", 0}, End{"SIGTERM", SIGTERM}, End{"SIGHUP", SIGHUP}}) {
         SCOPED_TRACE(end.name);
         ScratchDir d;
-        TmuxSession t(d.path(), Program);
+        TmuxSession t(d.path(), ProgramPath);
         ASSERT_TRUE(toEditor(t));
         ASSERT_TRUE(waitMouse(t, true));
         if (end.signal) {
@@ -125,8 +123,7 @@ TEST_F(EndToEndMouse, ReportingOffAfterEveryEnd) {
         } else {
             t.keys("Escape");
             ASSERT_TRUE(t.waitFor("Pod jaka nazwa zachowac labirynt"));
-            t.literal("brak/x");   // no such directory: run-time error 3
-            t.keys("Enter");
+            t.line("brak/x");   // no such directory: run-time error 3
             EXPECT_EQ(t.waitExit(), 3);
         }
         EXPECT_TRUE(waitMouse(t, false, 0));
@@ -149,7 +146,7 @@ TEST_F(EndToEndMouse, MazeDrawnWithTheMouseSavesAsWithKeys) {
 
     ScratchDir keysDir;
     {
-        TmuxSession t(keysDir.path(), Program);
+        TmuxSession t(keysDir.path(), ProgramPath);
         ASSERT_TRUE(toEditor(t));
         t.keys("Down Down Right Right Right Right Right Right Right Right");   // (10, 5)
         for (int c = 10; c <= 20; ++c) t.keys(c < 20 ? "Enter Right" : "Enter");
@@ -169,7 +166,7 @@ TEST_F(EndToEndMouse, MazeDrawnWithTheMouseSavesAsWithKeys) {
         ASSERT_EQ(t.waitExit(), 0);
     }
 
-    TmuxSession t(dir.path(), Program);
+    TmuxSession t(dir.path(), ProgramPath);
     ASSERT_TRUE(toEditor(t));
     ASSERT_TRUE(waitMouse(t, true));
     std::string reports;

@@ -9,13 +9,13 @@
 
 #include "console/mouse.h"
 #include "pty_session.h"
+#include "fixtures.h"
 #include "support.h"
 
 using namespace testing_support;
 
 namespace {
 
-const std::string Program = PLANSZOWNIK_BINARY;
 
 // The switches of mouse reporting in `output`, in order (true: on).
 std::vector<bool> mouseSwitches(const std::string& output) {
@@ -42,14 +42,11 @@ std::vector<bool> mouseSwitches(const std::string& output) {
     return ::testing::AssertionFailure() << "mouse switches seen: " << got;
 }
 
+// Through the menu into the editor, where the mouse comes on.
 ::testing::AssertionResult toEditor(PtySession& s) {
-    if (!s.started()) return ::testing::AssertionFailure() << "no pseudo-terminal";
-    if (!s.waitFor("Nacisnij")) return ::testing::AssertionFailure() << "no title screen";
-    s.write(" ");
-    if (!s.waitFor("E N U:")) return ::testing::AssertionFailure() << "no menu";
+    if (auto menu = toMenu(s); !menu) return menu;
     if (!mouseSwitches(s.output()).empty()) return ::testing::AssertionFailure() << "mouse on before the editor";
-    s.write("1");
-    if (!s.waitFor("Zmiana obiektu")) return ::testing::AssertionFailure() << "no editor";
+    if (auto editor = reach(s, "1", "Zmiana obiektu"); !editor) return editor;
     return waitSwitches(s, {true});
 }
 
@@ -57,7 +54,7 @@ const std::vector<bool> OnOff = {true, false};
 
 TEST(PtyMouseModes, OffBeforeTheSaveDialogueAndAtAnOrderlyEnd) {
     ScratchDir dir;
-    PtySession s(dir.path(), Program);
+    PtySession s(dir.path(), ProgramPath);
     ASSERT_TRUE(toEditor(s));
     const std::size_t at = s.outputSize();
     s.write("\x1b");
@@ -73,7 +70,7 @@ TEST(PtyMouseModes, OffBeforeTheSaveDialogueAndAtAnOrderlyEnd) {
 
 TEST(PtyMouseModes, OffAtARunTimeError) {
     ScratchDir dir;
-    PtySession s(dir.path(), Program);
+    PtySession s(dir.path(), ProgramPath);
     ASSERT_TRUE(toEditor(s));
     s.write("\x1b");
     ASSERT_TRUE(s.waitFor("Pod jaka nazwa"));
@@ -87,7 +84,7 @@ TEST(PtyMouseModes, OffAtARunTimeError) {
 // group and the program simply goes on).
 TEST(PtyMouseModes, OffWhileStoppedOnAgainWhenContinued) {
     ScratchDir dir;
-    PtySession s(dir.path(), Program);
+    PtySession s(dir.path(), ProgramPath);
     ASSERT_TRUE(toEditor(s));
     ASSERT_TRUE(s.signal(SIGTSTP));
     if (s.waitStopped(300)) {
@@ -104,7 +101,7 @@ class PtyMouseSignals : public ::testing::TestWithParam<int> {};
 
 TEST_P(PtyMouseSignals, OffWhenASignalEndsTheProgram) {
     ScratchDir dir;
-    PtySession s(dir.path(), Program);
+    PtySession s(dir.path(), ProgramPath);
     ASSERT_TRUE(toEditor(s));
     ASSERT_TRUE(s.signal(GetParam()));
     EXPECT_TRUE(s.waitEnd().signalled(GetParam()));
