@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -197,6 +198,41 @@ TEST_F(EndToEndMouse, MazeDrawnWithTheMouseSavesAsWithKeys) {
     EXPECT_EQ(byMouse, readFile(keysDir.path() / "plansza.mnd"));
     EXPECT_EQ(byMouse, maze::encodeLevel(expected, 4));
     EXPECT_TRUE(t.terminalRestored());
+}
+
+// On a terminal of 24 rows the editor's blank row 23 is left out, so the
+// key help and the legend show one row higher: clicks land on the rows as
+// they are shown there.
+TEST_F(EndToEndMouse, ClicksLandOnTheRowsAsShownIn24Rows) {
+    TmuxSession t(dir.path(), ProgramPath, "", 24);
+    ASSERT_TRUE(toEditor(t));
+    ASSERT_TRUE(waitMouse(t, true));
+    std::string legendRow;
+    {
+        std::istringstream rows(t.screen());
+        for (int r = 1; r <= 24 && std::getline(rows, legendRow); ++r) {
+        }
+    }
+    ASSERT_NE(legendRow.find("Zmiana obiektu"), std::string::npos) << "the legend is not on terminal row 24";
+    std::string reports;
+    auto click = [&](int column, int row) { reports += sgr(LeftButton, column, row) + sgr(LeftButton, column, row, true); };
+    click(60, 24);                                               // the obstacle, in the legend
+    reports += sgr(LeftButton, 20, 19) + sgr(Motion + LeftButton, 20, 22) + sgr(LeftButton, 20, 22, true);
+    click(30, 23);                                               // the key help: nothing
+    click(48, 24);                                               // the player
+    click(10, 21);
+    click(72, 24);                                               // the goal
+    click(79, 3);
+    t.hex(hexOf(reports));
+    ASSERT_TRUE(t.waitFor("[78x01]"));
+    ASSERT_TRUE(t.saveAs("zlozony", "2"));
+    ASSERT_EQ(t.waitExit(), 0);
+
+    maze::Grid expected = filledGrid(maze::Empty);
+    for (int r = 19; r <= 21; ++r) expected.at(20, r) = maze::Obstacle;
+    expected.at(10, 21) = maze::Player;
+    expected.at(79, 3) = maze::Goal;
+    EXPECT_EQ(readFile(dir.path() / "zlozony.mnd"), maze::encodeLevel(expected, 2));
 }
 
 }  // namespace

@@ -253,7 +253,7 @@ void TerminalBackend::queue(const std::vector<Input>& decoded) {
     for (Input in : decoded) {
         if (in.isMouse) {
             if (!mouseWanted_) continue;
-            in.mouse.row = modelRowForTerminalRow(in.mouse.row);
+            in.mouse.row = modelRowForTerminalRow(in.mouse.row);   // the row as shown, folded or not
         }
         inputs_.push_back(in);
     }
