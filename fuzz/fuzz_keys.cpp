@@ -162,41 +162,33 @@ private:
     bool digitsOnly_ = true;
 };
 
-Codes decodeWhole(std::string_view stream) {
+// The stream fed in pieces of the given lengths, the rest in one piece, then
+// the ESC timeout; `Out` picks the decoder's form (keys only, or keys and
+// mouse reports).
+template <class Out>
+Out feedInChunks(std::string_view stream, const std::uint8_t* lengths, std::size_t count) {
     console::KeyDecoder decoder;
-    Codes out;
-    decoder.feed(stream, out);
+    Out out;
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < count && at < stream.size(); ++i) {
+        std::size_t n = lengths[i] < stream.size() - at ? lengths[i] : stream.size() - at;
+        decoder.feed(stream.substr(at, n), out);
+        at += n;
+    }
+    decoder.feed(stream.substr(at), out);
     decoder.timeout(out);
     return out;
 }
 
 Codes decodeInChunks(std::string_view stream, const std::uint8_t* lengths, std::size_t count) {
-    console::KeyDecoder decoder;
-    Codes out;
-    std::size_t at = 0;
-    for (std::size_t i = 0; i < count && at < stream.size(); ++i) {
-        std::size_t n = lengths[i] < stream.size() - at ? lengths[i] : stream.size() - at;
-        decoder.feed(stream.substr(at, n), out);
-        at += n;
-    }
-    decoder.feed(stream.substr(at), out);
-    decoder.timeout(out);
-    return out;
+    return feedInChunks<Codes>(stream, lengths, count);
 }
 
-// The same stream through the forms that keep mouse reports.
+Codes decodeWhole(std::string_view stream) { return decodeInChunks(stream, nullptr, 0); }
+
+// The same stream through the form that keeps mouse reports.
 std::vector<console::Input> inputsInChunks(std::string_view stream, const std::uint8_t* lengths, std::size_t count) {
-    console::KeyDecoder decoder;
-    std::vector<console::Input> out;
-    std::size_t at = 0;
-    for (std::size_t i = 0; i < count && at < stream.size(); ++i) {
-        std::size_t n = lengths[i] < stream.size() - at ? lengths[i] : stream.size() - at;
-        decoder.feed(stream.substr(at, n), out);
-        at += n;
-    }
-    decoder.feed(stream.substr(at), out);
-    decoder.timeout(out);
-    return out;
+    return feedInChunks<std::vector<console::Input>>(stream, lengths, count);
 }
 
 }  // namespace
