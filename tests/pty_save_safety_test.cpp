@@ -124,11 +124,8 @@ TEST_F(SaveSafety, KillAtTheCountQuestionLeavesNoStrayFile) {
 // A name in a folder that does not exist: error 3, and the maze is kept.
 TEST_F(SaveSafety, MistypedNameGivesErrorThreeAndARescue) {
     PtySession s(dir.path(), ProgramPath);
-    ASSERT_TRUE(toEditor(s));
-    ASSERT_TRUE(draw(s));
-    std::size_t at = s.outputSize();
-    s.write("\x1b");
-    ASSERT_TRUE(s.waitFor("Pod jaka nazwa", at));
+    std::size_t at = 0;
+    ASSERT_TRUE(drawnToNameQuestion(s, at));
     s.write("zz/q\r");
     ChildEnd end = s.waitEnd(3000);
     EXPECT_TRUE(end.exited(3)) << end.describe();
@@ -273,11 +270,8 @@ TEST_F(SaveSafety, FileSizeLimitIsAFailedWrite) {
     PtyOptions options;
     options.limits = {{RLIMIT_FSIZE, 1024}};
     PtySession s(dir.path(), ProgramPath, options);
-    ASSERT_TRUE(toEditor(s));
-    ASSERT_TRUE(draw(s));
-    std::size_t at = s.outputSize();
-    s.write("\x1b");
-    ASSERT_TRUE(s.waitFor("Pod jaka nazwa", at));
+    std::size_t at = 0;
+    ASSERT_TRUE(drawnToNameQuestion(s, at));
     s.write("plan\r");
     ChildEnd end = s.waitEnd(3000);
     EXPECT_TRUE(end.exited(101)) << end.describe();

@@ -139,11 +139,8 @@ TEST_F(PtyRescue, HangupInTheSaveDialogueRescues) {
         SCOPED_TRACE(c.stage);
         ScratchDir sub;
         PtySession s(sub.path(), ProgramPath);
-        ASSERT_TRUE(toEditor(s));
-        ASSERT_TRUE(draw(s));
-        std::size_t at = s.outputSize();
-        s.write("\x1b");
-        ASSERT_TRUE(s.waitFor("Pod jaka nazwa", at));
+        std::size_t at = 0;
+        ASSERT_TRUE(drawnToNameQuestion(s, at));
         s.write(c.typed);
         ASSERT_TRUE(s.waitFor(c.waitFor, at));
         s.waitQuiet();
@@ -175,11 +172,8 @@ TEST_F(PtyRescue, NothingIsWrittenOutsideTheEditor) {
 // After a save has closed the level file, a late hangup keeps nothing more.
 TEST_F(PtyRescue, SavedLevelDisarmsTheRescue) {
     PtySession s(dir.path(), ProgramPath);
-    ASSERT_TRUE(toEditor(s));
-    ASSERT_TRUE(draw(s));
-    std::size_t at = s.outputSize();
-    s.write("\x1b");
-    ASSERT_TRUE(s.waitFor("Pod jaka nazwa", at));
+    std::size_t at = 0;
+    ASSERT_TRUE(drawnToNameQuestion(s, at));
     s.write("plan\r7\r");
     ChildEnd end = s.waitEnd(3000);
     EXPECT_TRUE(end.exited(0)) << end.describe();

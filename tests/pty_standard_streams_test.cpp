@@ -123,9 +123,8 @@ TEST_F(StandardStreams, ImportReadsARedirectedStandardInput) {
     ASSERT_TRUE(runJob(s, "3", {{ImportName, "\r"}}));
     ASSERT_TRUE(s.waitFor(Legend));
     s.waitQuiet();
-    std::size_t at = s.outputSize();
-    s.write("\x1b");
-    ASSERT_TRUE(s.waitFor("Pod jaka nazwa", at));
+    std::size_t at = 0;
+    ASSERT_TRUE(toNameQuestion(s, at));
     s.write("imp\r");
     ASSERT_TRUE(s.waitFor("Ile przeszkod", at));
     s.write("0\r");

@@ -72,6 +72,22 @@ inline ::testing::AssertionResult draw(PtySession& s) {
     return ::testing::AssertionSuccess();
 }
 
+// ESC in the editor on a new maze: the name question is up.  `at` is where
+// the output stood before the key.
+inline ::testing::AssertionResult toNameQuestion(PtySession& s, std::size_t& at) {
+    at = s.outputSize();
+    s.write("\x1b");
+    if (!s.waitFor("Pod jaka nazwa", at)) return ::testing::AssertionFailure() << "no name question";
+    return ::testing::AssertionSuccess();
+}
+
+// The editor on a new maze, DrawKeys drawn, then ESC: the name question is up.
+inline ::testing::AssertionResult drawnToNameQuestion(PtySession& s, std::size_t& at) {
+    if (auto editor = toEditor(s); !editor) return editor;
+    if (auto drawn = draw(s); !drawn) return drawn;
+    return toNameQuestion(s, at);
+}
+
 // `file` is a complete level file (count 0) of `grid`.
 inline ::testing::AssertionResult isRescueOf(const fs::path& file, const maze::Grid& grid) {
     if (!fs::exists(file)) return ::testing::AssertionFailure() << file << " was not written";
