@@ -117,7 +117,11 @@ struct SideBySide {
     }
 };
 
-std::string twoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+std::string twoDigits(int n) {
+    std::string digits = std::to_string(n);
+    if (n < 10) digits.insert(digits.begin(), '0');
+    return digits;
+}
 
 // ---- 80 x 24 -----------------------------------------------------------------
 

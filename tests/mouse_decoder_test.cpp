@@ -44,6 +44,15 @@ std::string x10(int b, int x, int y) {
     return std::string("\x1b[M") + static_cast<char>(b + 32) + static_cast<char>(x + 32) + static_cast<char>(y + 32);
 }
 
+// The pieces one after another, appended in place (GCC 12 at -O3 sees a false
+// overlap in a literal + string sum).
+template <class... Parts>
+std::string join(const Parts&... parts) {
+    std::string s;
+    (s += ... += parts);
+    return s;
+}
+
 Input report(MouseAction a, MouseButton b, int x, int y) { return Input::report(MouseReport{a, b, x, y}); }
 Input key(std::uint8_t code) { return Input::keyCode(code); }
 
@@ -121,19 +130,19 @@ TEST(MouseDecoder, MalformedReportsGiveNothing) {
 }
 
 TEST(MouseDecoder, ReportsKeepTheirPlaceAmongKeys) {
-    const std::string bytes = "a" + sgr(0, 10, 5) + "\x1b[C" + x10(32, 11, 5) + "3\r" + sgr(0, 11, 5, true) + "z";
+    const std::string bytes = join("a", sgr(0, 10, 5), "\x1b[C", x10(32, 11, 5), "3\r", sgr(0, 11, 5, true), "z");
     const Inputs expected = {key('a'),  report(Press, Left, 10, 5),   key(0), key(77),
                              report(Motion, Left, 11, 5), key('3'), key('\r'), report(Release, Left, 11, 5),
                              key('z')};
     EXPECT_EQ(decode(bytes), expected) << describe(decode(bytes));
     // An ESC before a report is the ESC key, then the report.
-    EXPECT_EQ(decode("\x1b" + sgr(0, 4, 4)), (Inputs{key(27), report(Press, Left, 4, 4)}));
+    EXPECT_EQ(decode(join("\x1b", sgr(0, 4, 4))), (Inputs{key(27), report(Press, Left, 4, 4)}));
 }
 
 // However the bytes are cut into reads, the same inputs come out, and a
 // report cut in two is pending until its rest arrives.
 TEST(MouseDecoder, ReportsCutAcrossReads) {
-    const std::string bytes = "a" + sgr(32, 41, 12) + x10(0, 7, 9) + "b" + sgr(0, 41, 12, true);
+    const std::string bytes = join("a", sgr(32, 41, 12), x10(0, 7, 9), "b", sgr(0, 41, 12, true));
     const Inputs whole = decode(bytes);
     ASSERT_EQ(whole.size(), 5u);
     for (std::size_t cut1 = 0; cut1 <= bytes.size(); ++cut1)
@@ -173,7 +182,7 @@ TEST(MouseDecoder, TimeoutDropsAnUnfinishedReport) {
 TEST(MouseDecoder, KeyOnlyFeedSwallowsReports) {
     KeyDecoder d;
     std::vector<std::uint8_t> codes;
-    d.feed("a" + sgr(0, 10, 5) + x10(0, 10, 5) + "b", codes);
+    d.feed(join("a", sgr(0, 10, 5), x10(0, 10, 5), "b"), codes);
     EXPECT_EQ(codes, (std::vector<std::uint8_t>{'a', 'b'}));
 }
 

@@ -17,8 +17,10 @@ inline bool toolInstalled(const std::string& command) {
     std::stringstream folders(path ? path : "/usr/bin:/bin");
     std::string folder;
     while (std::getline(folders, folder, ':')) {
-        if (folder.empty()) folder = ".";
-        if (::access((folder + "/" + command).c_str(), X_OK) == 0) return true;
+        std::string file = folder.empty() ? std::string(1, '.') : folder;
+        file += '/';
+        file += command;
+        if (::access(file.c_str(), X_OK) == 0) return true;
     }
     return false;
 }

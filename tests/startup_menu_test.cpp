@@ -126,7 +126,8 @@ TEST_F(StartupMenu, InvalidKeysBeepOnceAndRedrawTheMenu) {
         extended('1'),  // an extended key counts as 0 whatever its second code
     };
     for (const Bytes& key : invalid) {
-        const std::string name = "key " + std::to_string(key[0]) + (key.size() > 1 ? "," + std::to_string(key[1]) : "");
+        std::string name = "key " + std::to_string(key[0]);
+        if (key.size() > 1) name.append(1, ',').append(std::to_string(key[1]));
         ToneLogBackend backend(title() + key + text("0"));
         std::vector<console::Screen> seen;
         int keyNo = 0;
