@@ -12,8 +12,8 @@
 
 #include "app/startup.h"
 #include "console/console.h"
-#include "console/cp437.h"
-#include "console/render.h"
+#include "terminal/cp437.h"
+#include "terminal/render.h"
 #include "scripted_backend.h"
 #include "scripts.h"
 
@@ -41,7 +41,7 @@ public:
     explicit OursPresenter(int rows = console::Rows, bool utf8 = true) : rows_(rows), utf8_(utf8) {}
     std::string name() const override { return "ours"; }
     void start() override {
-        renderer_ = console::Renderer(false, utf8_);
+        renderer_ = terminal::Renderer(false, utf8_);
         renderer_.setRows(rows_);
         bytes_ += renderer_.begin().size();
     }
@@ -62,7 +62,7 @@ public:
 private:
     int rows_;
     bool utf8_;
-    console::Renderer renderer_;
+    terminal::Renderer renderer_;
     std::uint64_t bytes_ = 0, cpuNs_ = 0;
     std::string last_;
 };
@@ -84,7 +84,7 @@ struct RunResult {
 // colour unless the glyph is a blank (the background is always black, so a
 // blank's foreground colour cannot be seen).
 inline bool looksSame(const console::Cell& a, const console::Cell& b) {
-    std::string_view ga = console::cp437ToUtf8(a.ch), gb = console::cp437ToUtf8(b.ch);
+    std::string_view ga = terminal::cp437ToUtf8(a.ch), gb = terminal::cp437ToUtf8(b.ch);
     return ga == gb && (ga == " " || a.colour == b.colour);
 }
 

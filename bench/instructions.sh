@@ -47,7 +47,7 @@ echo "Instructions per arrow key (callgrind, walk of $LONG minus walk of $SHORT 
 whole=0 redraw=0 frame=0 curses=0 refresh=0
 perKey "ours, everything the program does per key" ours "" whole
 perKey "  of it the model redraw (drawMaze)" none "*editor::drawMaze*" redraw
-perKey "  of it ours' frame()" ours "*console::Renderer::frame*" frame
+perKey "  of it ours' frame()" ours "*terminal::Renderer::frame*" frame
 perKey "ncurses, model copied in (setcchar per cell) and refresh" ncurses "*NcursesPresenter::keyBoundary*" curses
 perKey "  of it the refresh (doupdate)" ncurses "doupdate_sp" refresh
 echo "Goal: the model redraw within 25000 instructions per key: $redraw  $([ "$redraw" -gt 0 ] && [ "$redraw" -le 25000 ] && echo met || echo NOT MET)"

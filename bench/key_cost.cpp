@@ -11,7 +11,7 @@
 #include <string>
 
 #include "app/startup.h"
-#include "console/render.h"
+#include "terminal/render.h"
 #include "scripted_backend.h"
 #include "ncurses_presenter.h"
 #include "scripts.h"
@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
     const std::string mode = argv[1];
     bench::Script script = bench::arrowWalk(std::atoi(argv[2]));
     console::ScriptedBackend backend(script.codes);
-    console::Renderer renderer;
+    terminal::Renderer renderer;
     bench::NcursesPresenter curses;
     std::size_t bytes = renderer.begin().size();
     if (mode == "ours") {

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "capture.h"
-#include "console/render.h"
-#include "console/terminal.h"
+#include "terminal/render.h"
+#include "terminal/terminal.h"
 
 namespace bench {
 
@@ -43,7 +43,7 @@ struct LineResult {
 inline LineResult simulateLine(const std::vector<console::Screen>& screens, double keyMs, int baud, bool paced) {
     const double byteMs = 10000.0 / baud;
     const double stepMs = 0.5;   // simulation clock
-    console::Renderer renderer;
+    terminal::Renderer renderer;
     renderer.begin();
     renderer.frame(screens[0]);
     LineResult r;
@@ -66,7 +66,7 @@ inline LineResult simulateLine(const std::vector<console::Screen>& screens, doub
             ++latest;
             if (paced && queue > 0) {
                 owed = true;
-                nextPoll = t + console::PacingMs;
+                nextPoll = t + terminal::PacingMs;
             } else {
                 owed = false;
                 send(latest);
@@ -77,7 +77,7 @@ inline LineResult simulateLine(const std::vector<console::Screen>& screens, doub
                 owed = false;
                 send(latest);
             } else {
-                nextPoll = t + console::PacingMs;
+                nextPoll = t + terminal::PacingMs;
             }
         }
         if (latest == keys && !owed && queue <= 0) {

@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/keys.h"
+#include "terminal/keys.h"
 #include "fuzz_check.h"
 
 namespace {
@@ -167,7 +167,7 @@ private:
 // mouse reports).
 template <class Out>
 Out feedInChunks(std::string_view stream, const std::uint8_t* lengths, std::size_t count) {
-    console::KeyDecoder decoder;
+    terminal::KeyDecoder decoder;
     Out out;
     std::size_t at = 0;
     for (std::size_t i = 0; i < count && at < stream.size(); ++i) {
@@ -214,7 +214,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(keysAmongInputs == whole, "keeping mouse reports changed the keys");
 
     // Byte by byte, remembering which byte each code came out after.
-    console::KeyDecoder decoder;
+    terminal::KeyDecoder decoder;
     Reference reference;
     Codes out;
     std::vector<std::size_t> fedBefore;  // per code: bytes fed when it came out

@@ -9,7 +9,7 @@
 #include "../bench/capture.h"
 #include "../bench/floor_recorder.h"
 #include "../bench/scripts.h"
-#include "console/render.h"
+#include "terminal/render.h"
 
 namespace {
 
@@ -90,7 +90,7 @@ TEST(ByteFloor, NeverAboveTheRendererNorBelowTheGlyphs) {
             s.row = 1 + static_cast<int>(rng() % console::Rows);
             frames.push_back({s, 0});
         }
-        console::Renderer renderer;
+        terminal::Renderer renderer;
         long long ours = static_cast<long long>(renderer.begin().size());
         for (const Frame& f : frames) ours += static_cast<long long>(renderer.frame(f.screen).size());
         std::vector<long long> floor = floorOf(frames);

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "console/mouse.h"
-#include "console/render.h"
+#include "terminal/mouse.h"
+#include "terminal/render.h"
 #include "editor/loop.h"
 #include "job_helpers.h"
 #include "maze/grid.h"
@@ -425,7 +425,7 @@ TEST(EditorMouse, DragSendsNoMoreBytesThanTheKeys) {
     // then in the maze.
     auto bytesSent = [&](const Bytes& keys, const std::vector<Report>& reports, std::size_t placed) {
         JobRun run;
-        console::Renderer renderer;
+        terminal::Renderer renderer;
         std::size_t total = renderer.begin().size();
         run.backend.onPresent = [&](const console::Screen& s) { total += renderer.frame(s).size(); };
         // Both start with the cursor on the first cell.

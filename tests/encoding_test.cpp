@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "console/encoding.h"
+#include "terminal/encoding.h"
 
-using namespace console;
+using namespace terminal;
 
 namespace {
 

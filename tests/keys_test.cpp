@@ -1,6 +1,6 @@
 // Terminal key decoding: byte forms of each key family, timeouts, sequences
 // split across reads, swallowed reports and overlong garbage.
-#include "console/keys.h"
+#include "terminal/keys.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 namespace {
 
 using Codes = std::vector<std::uint8_t>;
-using console::KeyDecoder;
+using terminal::KeyDecoder;
 
 // A key without a character: 0 and its scan code.
 Codes ext(std::uint8_t scan) { return {0, scan}; }

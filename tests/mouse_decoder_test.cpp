@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "console/keys.h"
+#include "terminal/keys.h"
 
 namespace console {
 // Readable failure messages for inputs.
@@ -25,7 +25,7 @@ void PrintTo(const Input& in, std::ostream* os) {
 namespace {
 
 using console::Input;
-using console::KeyDecoder;
+using terminal::KeyDecoder;
 using console::MouseAction;
 using console::MouseButton;
 using console::MouseReport;

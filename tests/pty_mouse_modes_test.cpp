@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "console/mouse.h"
+#include "terminal/mouse.h"
 #include "pty_session.h"
 #include "fixtures.h"
 #include "support.h"
@@ -20,7 +20,7 @@ namespace {
 // The switches of mouse reporting in `output`, in order (true: on).
 std::vector<bool> mouseSwitches(const std::string& output) {
     std::vector<bool> out;
-    const std::string on = console::MouseReportingOn, off = console::MouseReportingOff;
+    const std::string on = terminal::MouseReportingOn, off = terminal::MouseReportingOff;
     for (std::size_t at = 0; at < output.size(); ++at) {
         if (output.compare(at, on.size(), on) == 0) out.push_back(true);
         else if (output.compare(at, off.size(), off) == 0) out.push_back(false);
@@ -60,7 +60,7 @@ TEST(PtyMouseModes, OffBeforeTheSaveDialogueAndAtAnOrderlyEnd) {
     s.write("\x1b");
     ASSERT_TRUE(s.waitFor("Pod jaka nazwa", at));
     const std::string dialogue = s.output().substr(at);
-    EXPECT_LT(dialogue.find(console::MouseReportingOff), dialogue.find("Pod jaka nazwa"))
+    EXPECT_LT(dialogue.find(terminal::MouseReportingOff), dialogue.find("Pod jaka nazwa"))
         << "the dialogue showed before the mouse was off";
     EXPECT_TRUE(waitSwitches(s, OnOff));
     s.write("m\r0\r");

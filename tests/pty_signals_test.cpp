@@ -10,7 +10,7 @@
 #include <map>
 #include <set>
 
-#include "console/keys.h"
+#include "terminal/keys.h"
 #include "formats/level_format.h"
 #include "maze/grid.h"
 #include "pty_steps.h"
@@ -342,7 +342,7 @@ TEST_F(PtyTerminal, KeysUnderTheSizeNoticeChangeNothing) {
     // end editing; the notice is all that shows meanwhile.
     s.write("\x1b[C\x1b[C\x1b[B5\r o\x1b");
     ASSERT_TRUE(s.drained());
-    std::this_thread::sleep_for(Ms(3 * console::EscapeTimeoutMs));   // the lone ESC is settled
+    std::this_thread::sleep_for(Ms(3 * terminal::EscapeTimeoutMs));   // the lone ESC is settled
     s.waitQuiet();
     at = s.outputSize();
     s.resize(80, 25);

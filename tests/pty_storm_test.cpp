@@ -13,7 +13,7 @@
 #include <random>
 #include <regex>
 
-#include "console/keys.h"
+#include "terminal/keys.h"
 #include "job_helpers.h"
 #include "maze/grid.h"
 #include "formats/level_format.h"
@@ -96,7 +96,7 @@ bool feed(PtySession& s, const std::vector<std::string>& tokens, std::uint32_t s
 
 // The key codes the program's decoder makes of `bytes` (no time-outs).
 Bytes decoded(const std::string& bytes) {
-    console::KeyDecoder d;
+    terminal::KeyDecoder d;
     std::vector<std::uint8_t> out;
     d.feed(bytes, out);
     return out;

@@ -11,13 +11,14 @@
 #include <string_view>
 #include <vector>
 
-#include "console/cp437.h"
-#include "console/fold.h"
-#include "console/render.h"
+#include "terminal/cp437.h"
+#include "terminal/fold.h"
+#include "terminal/render.h"
 #include "console/screen.h"
 #include "vt_screen.h"
 
 using namespace console;
+using namespace terminal;
 using testing_support::firstCodePoint;
 using Term = testing_support::VtScreen;
 
@@ -714,8 +715,6 @@ TEST(RenderFold, RowMappings) {
     for (int r = 1; r <= Rows; ++r) EXPECT_EQ(terminalRowFor(r, 0), r);
     for (int fold = 1; fold <= Rows; ++fold)
         for (int t = 1; t <= FoldedRows; ++t) EXPECT_EQ(terminalRowFor(modelRowFor(t, fold), fold), t);
-    // Without a terminal the rows are the same.
-    EXPECT_EQ(modelRowForTerminalRow(23), 23);
 }
 
 TEST_P(RenderFolded, RandomScreensAreShownExactly) {

@@ -10,7 +10,7 @@
 
 #include "console/backend.h"
 #include "console/key_codes.h"
-#include "console/keys.h"
+#include "terminal/keys.h"
 
 namespace console {
 
@@ -61,7 +61,7 @@ public:
 private:
     std::vector<Input> inputs_;
     std::size_t next_ = 0;
-    KeyDecoder decoder_;
+    terminal::KeyDecoder decoder_;
 };
 
 }  // namespace console

@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "app/startup.h"
-#include "console/signals.h"
-#include "console/terminal.h"
 #include "maze/rescue.h"
+#include "terminal/signals.h"
+#include "terminal/terminal.h"
 
 namespace {
 // A signal that ends the program while a maze is being edited: keep it.
@@ -17,13 +17,13 @@ void rescueTheMaze() {
 }  // namespace
 
 int main() {
-    console::setEndHandlers(rescueTheMaze, maze::announceRescue);
-    console::TerminalBackend terminal;
-    if (!terminal.open()) {
+    terminal::setEndHandlers(rescueTheMaze, maze::announceRescue);
+    terminal::TerminalBackend tty;
+    if (!tty.open()) {
         std::fprintf(stderr, "planszownik: no terminal to run on (/dev/tty: %s)\n", std::strerror(errno));
         return 1;
     }
-    runtime::ProgramEnd outcome = app::runProgram(terminal);
+    runtime::ProgramEnd outcome = app::runProgram(tty);
     // After the terminal is back: where a rescued maze went (standard
     // error), then the report (standard output).
     maze::announceRescue();

@@ -3,7 +3,7 @@
 // the real one; tests and benchmarks plug in a scripted one.
 #pragma once
 #include <cstdint>
-#include "console/mouse.h"
+#include "console/input.h"
 #include "console/screen.h"
 
 namespace console {

@@ -5,7 +5,7 @@
 // kind under it and a left press on a legend entry selects that kind (its
 // digit key).  Everything else does nothing.
 #pragma once
-#include "console/mouse.h"
+#include "console/input.h"
 
 namespace editor {
 

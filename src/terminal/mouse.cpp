@@ -3,9 +3,9 @@
 // 3 none or, in the old encoding, a release), 4, 8 and 16 are Shift, Meta
 // and Ctrl (ignored), 32 marks a motion, 64 a wheel step, 128 the extra
 // buttons.
-#include "console/mouse.h"
+#include "terminal/mouse.h"
 
-namespace console {
+namespace terminal {
 namespace {
 
 constexpr unsigned MotionBit = 32, WheelBit = 64, ExtraBit = 128;
@@ -57,4 +57,4 @@ std::optional<MouseReport> decodeX10Mouse(std::uint8_t b, std::uint8_t x, std::u
     return r;
 }
 
-}  // namespace console
+}  // namespace terminal

@@ -1,4 +1,4 @@
-#include "console/encoding.h"
+#include "terminal/encoding.h"
 
 #include <langinfo.h>
 
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-namespace console {
+namespace terminal {
 
 namespace {
 // Lower case, without '-' and '_': "UTF-8", "utf8" and "Utf_8" are one name.
@@ -59,4 +59,4 @@ bool terminalUsesUtf8() {
     return utf8;
 }
 
-}  // namespace console
+}  // namespace terminal

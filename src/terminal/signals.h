@@ -2,7 +2,7 @@
 // terminal (see signals.cpp for what each one does).
 #pragma once
 
-namespace console {
+namespace terminal {
 
 class TerminalBackend;
 
@@ -31,4 +31,4 @@ RepaintNotes takeRepaintNotes();
 bool stopRequested();
 void clearStopRequest();
 
-}  // namespace console
+}  // namespace terminal

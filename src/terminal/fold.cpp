@@ -1,11 +1,8 @@
-#include "console/fold.h"
+#include "terminal/fold.h"
 
 #include <algorithm>
 
-#include "console/signals.h"
-#include "console/terminal.h"
-
-namespace console {
+namespace terminal {
 
 int foldedRow(const Screen& screen, bool cursorShown) {
     for (int row = Rows; row >= 1; --row) {
@@ -26,9 +23,4 @@ void foldScreen(const Screen& screen, int fold, Screen& view) {
     view.row = terminalRowFor(screen.row, fold);
 }
 
-int modelRowForTerminalRow(int terminalRow) {
-    const TerminalBackend* t = signalTerminal();
-    return t ? t->modelRowFor(terminalRow) : terminalRow;
-}
-
-}  // namespace console
+}  // namespace terminal

@@ -2,7 +2,7 @@
 // the renderer may send UTF-8.
 #pragma once
 
-namespace console {
+namespace terminal {
 
 // True when the locale of the environment (LC_ALL, LC_CTYPE, LANG) uses
 // UTF-8.  The program's own locale is left as it was.
@@ -14,4 +14,4 @@ bool terminalUsesUtf8();
 bool isUtf8Codeset(const char* codeset);
 bool localeNameIsUtf8(const char* name);
 
-}  // namespace console
+}  // namespace terminal

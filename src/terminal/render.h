@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 #include <vector>
-#include "console/screen.h"
+#include "terminal/model.h"
 
-namespace console {
+namespace terminal {
 
 // The terminal's own modes back: colours reset, autowrap on, cursor shape
 // default and cursor shown.  A constant, so signal handlers can send it too;
@@ -99,4 +99,4 @@ private:
     void insertLine(std::string& out, int row);
 };
 
-}  // namespace console
+}  // namespace terminal

@@ -1,4 +1,4 @@
-#include "console/terminal.h"
+#include "terminal/terminal.h"
 
 #include <fcntl.h>
 #include <linux/kd.h>
@@ -13,13 +13,13 @@
 #include <cstring>
 #include <vector>
 
-#include "console/encoding.h"
-#include "console/fold.h"
-#include "console/signals.h"
+#include "terminal/encoding.h"
+#include "terminal/fold.h"
+#include "terminal/signals.h"
 #include "runtime/files.h"
 #include "runtime/run_error.h"
 
-namespace console {
+namespace terminal {
 
 namespace {
 // The Linux console's bell pitch and length back to their defaults.
@@ -253,7 +253,7 @@ void TerminalBackend::queue(const std::vector<Input>& decoded) {
     for (Input in : decoded) {
         if (in.isMouse) {
             if (!mouseWanted_) continue;
-            in.mouse.row = modelRowForTerminalRow(in.mouse.row);   // the row as shown, folded or not
+            in.mouse.row = renderer_.modelRow(in.mouse.row);   // the row as shown, folded or not
         }
         inputs_.push_back(in);
     }
@@ -373,4 +373,4 @@ void TerminalBackend::restoreFromSignal() {
     mouseOn_ = 0;   // a continue switches it on again with the repaint
 }
 
-}  // namespace console
+}  // namespace terminal

@@ -8,11 +8,11 @@
 #include <deque>
 #include <string>
 
-#include "console/backend.h"
-#include "console/keys.h"
-#include "console/render.h"
+#include "terminal/model.h"
+#include "terminal/keys.h"
+#include "terminal/render.h"
 
-namespace console {
+namespace terminal {
 
 class TerminalBackend : public Backend {
 public:
@@ -40,8 +40,6 @@ public:
     void restoreFromSignal();
     // Take the terminal back after a stop (the shell may have changed it).
     void resume();
-    // The model row that terminal row `terminalRow` shows as last presented.
-    int modelRowFor(int terminalRow) const { return renderer_.modelRow(terminalRow); }
 
 private:
     void send(const std::string& bytes);
@@ -87,4 +85,4 @@ constexpr int PacingMs = 5;
 // Exit code when the terminal has gone away under the program.
 constexpr int TerminalLostExitCode = 129;
 
-}  // namespace console
+}  // namespace terminal

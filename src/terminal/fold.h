@@ -4,9 +4,9 @@
 // above the left-out one keep their place, the rows below move up one.
 // Terminals of 25 rows or more show the model as it is (no row left out).
 #pragma once
-#include "console/screen.h"
+#include "terminal/model.h"
 
-namespace console {
+namespace terminal {
 
 // Rows of the smallest terminal that still shows the whole screen folded.
 constexpr int FoldedRows = Rows - 1;
@@ -36,9 +36,4 @@ constexpr int terminalRowFor(int modelRow, int fold) {
 // the output position's row is the terminal row.
 void foldScreen(const Screen& screen, int fold, Screen& view);
 
-// The model row that row `terminalRow` (1-based) of the program's terminal
-// shows as last presented: the same row on terminals of 25 rows or more,
-// and when there is no terminal.
-int modelRowForTerminalRow(int terminalRow);
-
-}  // namespace console
+}  // namespace terminal

@@ -6,10 +6,10 @@
 // ever takes fewer bytes.
 #include <algorithm>
 
-#include "console/fold.h"
-#include "console/render.h"
+#include "terminal/fold.h"
+#include "terminal/render.h"
 
-namespace console {
+namespace terminal {
 
 namespace {
 constexpr const char* DeleteLine = "\x1b[M";   // rows below move up, a blank last row
@@ -79,4 +79,4 @@ void Renderer::insertLine(std::string& out, int row) {
     cursorColumn_ = 0;
 }
 
-}  // namespace console
+}  // namespace terminal

@@ -2,7 +2,7 @@
 // terminal: every signal that would end the process gives the terminal back
 // first (and keeps the maze where asked), a stop from outside pauses, and a
 // new window size or a continue wakes the key wait.
-#include "console/signals.h"
+#include "terminal/signals.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -10,11 +10,11 @@
 
 #include <cerrno>
 
-#include "console/terminal.h"
+#include "terminal/terminal.h"
 #include "runtime/files.h"
 #include "runtime/signals_held.h"
 
-namespace console {
+namespace terminal {
 
 namespace {
 TerminalBackend* theTerminal = nullptr;
@@ -215,4 +215,4 @@ RepaintNotes takeRepaintNotes() {
     return notes;
 }
 
-}  // namespace console
+}  // namespace terminal

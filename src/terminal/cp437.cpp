@@ -1,8 +1,8 @@
-#include "console/cp437.h"
+#include "terminal/cp437.h"
 
 #include <array>
 
-namespace console {
+namespace terminal {
 
 namespace {
 
@@ -80,4 +80,4 @@ std::string_view cp437ToUtf8(std::uint8_t b) {
     return {u.bytes, u.size};
 }
 
-}  // namespace console
+}  // namespace terminal

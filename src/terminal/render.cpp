@@ -1,12 +1,12 @@
-#include "console/render.h"
+#include "terminal/render.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "console/cp437.h"
-#include "console/fold.h"
+#include "terminal/cp437.h"
+#include "terminal/fold.h"
 
-namespace console {
+namespace terminal {
 
 namespace {
 
@@ -103,7 +103,7 @@ bool Renderer::reversed(std::uint8_t ch) const { return !utf8_ && ch == FullBloc
 
 // The state right after TakeOver: blank screen, cursor home, colour default.
 void Renderer::assumeCleared() {
-    shown_.fill(Cell{' ', Grey});
+    shown_.fill(Cell{' ', console::Grey});
     known_ = true;
     cursorColumn_ = 1;
     cursorRow_ = 1;
@@ -554,4 +554,4 @@ void Renderer::placeCursor(std::string& out, const Screen& screen) {
     }
 }
 
-}  // namespace console
+}  // namespace terminal

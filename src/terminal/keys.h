@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "console/mouse.h"
+#include "terminal/mouse.h"
 
-namespace console {
+namespace terminal {
 
 // How long the decoder waits for the rest of an escape sequence before it
 // settles what it has (a lone ESC is then the ESC key).
@@ -72,4 +72,4 @@ private:
     std::vector<PlacedReport>* reports_ = nullptr;  // where reports go; null: swallowed
 };
 
-}  // namespace console
+}  // namespace terminal

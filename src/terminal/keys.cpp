@@ -26,7 +26,7 @@
 //    as they are. The xterm Meta bit counts as Alt.
 //  * Sequences longer than MaxSequence bytes are read to their end but not
 //    stored, then dropped.
-#include "console/keys.h"
+#include "terminal/keys.h"
 
 #include <algorithm>
 #include <array>
@@ -35,7 +35,7 @@
 
 #include "console/key_codes.h"
 
-namespace console {
+namespace terminal {
 namespace {
 
 constexpr std::uint8_t Bel = 7;
@@ -57,12 +57,12 @@ enum Column : std::uint8_t { Plain, Shift, Ctrl, Alt };
 // of its own and stays the plain one.
 constexpr std::uint8_t ScanCodes[KeyCount][4] = {
     // plain shift ctrl alt
-    {ScanUp, ScanUp, 141, 152},       // Up
-    {ScanDown, ScanDown, 145, 160},   // Down
-    {ScanLeft, ScanLeft, 115, 155},   // Left
-    {ScanRight, ScanRight, 116, 157}, // Right
-    {ScanHome, ScanHome, 119, 151},   // Home
-    {ScanEnd, ScanEnd, 117, 159},     // End
+    {console::ScanUp, console::ScanUp, 141, 152},       // Up
+    {console::ScanDown, console::ScanDown, 145, 160},   // Down
+    {console::ScanLeft, console::ScanLeft, 115, 155},   // Left
+    {console::ScanRight, console::ScanRight, 116, 157}, // Right
+    {console::ScanHome, console::ScanHome, 119, 151},   // Home
+    {console::ScanEnd, console::ScanEnd, 117, 159},     // End
     {73, 73, 132, 153},               // PgUp
     {81, 81, 118, 161},               // PgDn
     {82, 82, 146, 162},               // Ins
@@ -210,13 +210,13 @@ bool isDigit(std::uint8_t b) { return b >= '0' && b <= '9'; }
 bool isSequenceByte(std::uint8_t b) { return b >= 0x20 && b <= 0x7E; }
 
 void emitScan(std::vector<std::uint8_t>& out, std::uint8_t scan) {
-    out.push_back(ExtendedKey);
+    out.push_back(console::ExtendedKey);
     out.push_back(scan);
 }
 
 void emitPlain(std::vector<std::uint8_t>& out, std::uint8_t byte) {
     if (byte == 0) return emitScan(out, 3);
-    out.push_back(byte == 127 ? KeyBackspace : byte);
+    out.push_back(byte == 127 ? console::KeyBackspace : byte);
 }
 
 // Alt + byte; nothing at all for a byte without an Alt code.
@@ -345,8 +345,8 @@ void KeyDecoder::timeout(std::vector<std::uint8_t>& out) {
     case State::Ground:
         return;
     case State::Escape:
-        if (altPrefix_) out.push_back(KeyEscape);
-        out.push_back(KeyEscape);
+        if (altPrefix_) out.push_back(console::KeyEscape);
+        out.push_back(console::KeyEscape);
         return reset();
     case State::CsiEntry:
         return settleIntroducer(out);
@@ -357,7 +357,7 @@ void KeyDecoder::timeout(std::vector<std::uint8_t>& out) {
     case State::StringEscape:
         // The string is dropped; the ESC after it had nothing following.
         swallow(out);
-        out.push_back(KeyEscape);
+        out.push_back(console::KeyEscape);
         return;
     default:
         return swallow(out);
@@ -379,18 +379,18 @@ void KeyDecoder::append(std::uint8_t byte) {
 }
 
 void KeyDecoder::swallow(std::vector<std::uint8_t>& out) {
-    if (altPrefix_) out.push_back(KeyEscape);
+    if (altPrefix_) out.push_back(console::KeyEscape);
     reset();
 }
 
 void KeyDecoder::emitMouse(const std::optional<MouseReport>& report, std::vector<std::uint8_t>& out) {
-    if (altPrefix_) out.push_back(KeyEscape);
+    if (altPrefix_) out.push_back(console::KeyEscape);
     if (report && reports_) reports_->push_back(PlacedReport{out.size(), *report});
     reset();
 }
 
 void KeyDecoder::settleIntroducer(std::vector<std::uint8_t>& out) {
-    if (altPrefix_) out.push_back(KeyEscape);
+    if (altPrefix_) out.push_back(console::KeyEscape);
     emitAlt(out, buffer_[1]);
     reset();
 }
@@ -398,8 +398,8 @@ void KeyDecoder::settleIntroducer(std::vector<std::uint8_t>& out) {
 void KeyDecoder::step(std::uint8_t byte, std::vector<std::uint8_t>& out) {
     switch (state_) {
     case State::Ground:
-        if (byte != KeyEscape) return emitPlain(out, byte);
-        buffer_.push_back(KeyEscape);
+        if (byte != console::KeyEscape) return emitPlain(out, byte);
+        buffer_.push_back(console::KeyEscape);
         state_ = State::Escape;
         return;
     case State::Escape:
@@ -440,14 +440,14 @@ void KeyDecoder::stepEscape(std::uint8_t byte, std::vector<std::uint8_t>& out) {
         state_ = intro->state;
         return;
     }
-    if (byte == KeyEscape) {
+    if (byte == console::KeyEscape) {
         // ESC ESC: the first one is Alt for what follows; a third ESC makes
         // the first a key of its own.
-        if (altPrefix_) out.push_back(KeyEscape);
+        if (altPrefix_) out.push_back(console::KeyEscape);
         altPrefix_ = true;
         return;
     }
-    if (altPrefix_) out.push_back(KeyEscape);
+    if (altPrefix_) out.push_back(console::KeyEscape);
     reset();
     emitAlt(out, byte);
 }
@@ -498,7 +498,7 @@ void KeyDecoder::stepString(std::uint8_t byte, std::vector<std::uint8_t>& out) {
         swallow(out);
         if (byte == '\\') return;  // ESC \ ends the string
         // Any other ESC starts a new sequence of its own.
-        step(KeyEscape, out);
+        step(console::KeyEscape, out);
         return step(byte, out);
     }
     // Right after the introducer only printable text or BEL begins a
@@ -508,7 +508,7 @@ void KeyDecoder::stepString(std::uint8_t byte, std::vector<std::uint8_t>& out) {
         settleIntroducer(out);
         return step(byte, out);
     }
-    if (byte == KeyEscape) {
+    if (byte == console::KeyEscape) {
         state_ = State::StringEscape;
         return;
     }
@@ -522,4 +522,4 @@ void KeyDecoder::stepString(std::uint8_t byte, std::vector<std::uint8_t>& out) {
     append(byte);
 }
 
-}  // namespace console
+}  // namespace terminal

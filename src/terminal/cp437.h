@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace console {
+namespace terminal {
 
 // The UTF-8 text of byte `b`'s glyph (one code point, 1..3 bytes).  Byte 0
 // and byte 255 (the no-break space) show as a plain space.
@@ -21,4 +21,4 @@ constexpr char cp437ToAscii(std::uint8_t b) {
     return b >= 32 && b < 127 ? static_cast<char>(b) : '?';
 }
 
-}  // namespace console
+}  // namespace terminal
