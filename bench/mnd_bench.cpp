@@ -31,14 +31,14 @@ constexpr int Repeats = 5;  // the best of these counts
 // goal, so that check does all of its work.
 std::vector<std::uint8_t> generatedLevel(std::uint32_t seed) {
     std::mt19937 rng(seed);
-    maze::Grid g{};
+    formats::Grid g{};
     for (auto& cell : g.cells) {
         const unsigned roll = rng() % 100;
-        cell = roll < 30 ? maze::Wall : roll < 35 ? maze::Obstacle : maze::Empty;
+        cell = roll < 30 ? formats::Wall : roll < 35 ? formats::Obstacle : formats::Empty;
     }
-    g.cells[rng() % g.cells.size()] = maze::Player;
-    g.cells[rng() % g.cells.size()] = maze::Goal;
-    return maze::encodeLevel(g, static_cast<std::uint8_t>(rng() % 4));
+    g.cells[rng() % g.cells.size()] = formats::Player;
+    g.cells[rng() % g.cells.size()] = formats::Goal;
+    return formats::encodeLevel(g, static_cast<std::uint8_t>(rng() % 4));
 }
 
 // Seconds that `argv` takes, its standard output on /dev/null.

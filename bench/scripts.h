@@ -37,19 +37,19 @@ inline Bytes intoEditor() { return text(" ") + text("1"); }
 // row, at the edge one row down (up once the bottom row is done) and back
 // the other way.  `state` carries the walker between calls.
 struct Walker {
-    int column = maze::FirstColumn, row = maze::FirstRow;
+    int column = formats::FirstColumn, row = formats::FirstRow;
     int dColumn = 1, dRow = 1;
 
     Bytes step() {
         int next = column + dColumn;
-        if (next >= maze::FirstColumn && next <= maze::LastColumn) {
+        if (next >= formats::FirstColumn && next <= formats::LastColumn) {
             column = next;
             return dColumn > 0 ? right() : left();
         }
         // At the edge of a row: turn, and go one row on (reversing at the
         // top and bottom rows).
         dColumn = -dColumn;
-        if (row + dRow < maze::FirstRow || row + dRow > maze::LastRow) dRow = -dRow;
+        if (row + dRow < formats::FirstRow || row + dRow > formats::LastRow) dRow = -dRow;
         row += dRow;
         return dRow > 0 ? down() : up();
     }
@@ -101,7 +101,7 @@ inline Script placements(int kind, int count) {
     static const char* const Names[] = {"", "wall", "empty", "player", "obstacle", "goal"};
     Script s{std::string("place ") + Names[kind] + " x" + std::to_string(count), detail::intoEditor()};
     int setupKeys = 0;
-    if (kind == maze::Empty || kind == maze::Player) {
+    if (kind == formats::Empty || kind == formats::Player) {
         detail::Walker w;
         std::vector<Bytes> path;
         append(s.codes, text("1"));

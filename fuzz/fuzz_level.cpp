@@ -27,7 +27,7 @@ std::vector<std::uint8_t> referenceCells(const std::uint8_t* data, std::size_t s
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const maze::Grid grid = maze::decodeLevel(std::span(data, size));
+    const formats::Grid grid = formats::decodeLevel(std::span(data, size));
     const std::vector<std::uint8_t> expected = referenceCells(data, size);
     for (std::size_t i = 0; i < expected.size(); ++i) {
         FUZZ_CHECK(grid.cells[i] >= 1 && grid.cells[i] <= 5, "a cell holds no kind");
@@ -35,17 +35,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // Only the cell bytes count: whatever follows byte 1489 changes nothing.
-    if (size >= maze::LevelCellsOffset + maze::CellCount) {
+    if (size >= formats::LevelCellsOffset + formats::CellCount) {
         std::vector<std::uint8_t> longer(data, data + size);
         longer.insert(longer.end(), data, data + size);
-        FUZZ_CHECK(maze::decodeLevel(longer).cells == grid.cells, "bytes after the cells changed the grid");
+        FUZZ_CHECK(formats::decodeLevel(longer).cells == grid.cells, "bytes after the cells changed the grid");
     }
 
     // A decoded grid survives a save and a load unchanged.
     const std::uint8_t count = size > 0 ? data[size - 1] : 0;
-    const std::vector<std::uint8_t> saved = maze::encodeLevel(grid, count);
-    FUZZ_CHECK(saved.size() == maze::LevelFileSize, "a saved level is not 1491 bytes");
+    const std::vector<std::uint8_t> saved = formats::encodeLevel(grid, count);
+    FUZZ_CHECK(saved.size() == formats::LevelFileSize, "a saved level is not 1491 bytes");
     FUZZ_CHECK(saved.back() == count, "the obstacle count is not the last byte");
-    FUZZ_CHECK(maze::decodeLevel(saved).cells == grid.cells, "save and load changed the grid");
+    FUZZ_CHECK(formats::decodeLevel(saved).cells == grid.cells, "save and load changed the grid");
     return 0;
 }

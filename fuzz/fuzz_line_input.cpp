@@ -122,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         console::ScriptedBackend backend(codes);
         start(backend, data[1], data[2]);
         long expectedValue = 0;
-        const bool valid = word && maze::parseNumber(*word, expectedValue);
+        const bool valid = word && formats::parseNumber(*word, expectedValue);
         try {
             const long value = console::readNumber();
             FUZZ_CHECK(word.has_value(), "a number without a line that is not blank");

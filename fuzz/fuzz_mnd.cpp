@@ -26,27 +26,27 @@ namespace {
 
 // The fewest obstacles eaten from the player to any goal, by Dijkstra's
 // search with a priority queue over (cost, cell).
-std::optional<int> referenceFewest(const maze::Grid& g) {
+std::optional<int> referenceFewest(const formats::Grid& g) {
     constexpr int Far = std::numeric_limits<int>::max();
-    auto index = [](int c, int r) { return (c - maze::FirstColumn) * maze::Height + (r - maze::FirstRow); };
-    std::array<int, maze::CellCount> cost;
+    auto index = [](int c, int r) { return (c - formats::FirstColumn) * formats::Height + (r - formats::FirstRow); };
+    std::array<int, formats::CellCount> cost;
     cost.fill(Far);
     using Entry = std::pair<int, int>;  // cost, cell index
     std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> queue;
-    for (int i = 0; i < maze::CellCount; ++i)
-        if (g.cells[static_cast<std::size_t>(i)] == maze::Player) cost[i] = 0, queue.push({0, i});
+    for (int i = 0; i < formats::CellCount; ++i)
+        if (g.cells[static_cast<std::size_t>(i)] == formats::Player) cost[i] = 0, queue.push({0, i});
     while (!queue.empty()) {
         const auto [here, i] = queue.top();
         queue.pop();
         if (here > cost[i]) continue;
-        if (g.cells[static_cast<std::size_t>(i)] == maze::Goal) return here;
-        const int c = maze::FirstColumn + i / maze::Height, r = maze::FirstRow + i % maze::Height;
+        if (g.cells[static_cast<std::size_t>(i)] == formats::Goal) return here;
+        const int c = formats::FirstColumn + i / formats::Height, r = formats::FirstRow + i % formats::Height;
         const int around[4][2] = {{c - 1, r}, {c + 1, r}, {c, r - 1}, {c, r + 1}};
         for (auto [nc, nr] : around) {
-            if (nc < maze::FirstColumn || nc > maze::LastColumn || nr < maze::FirstRow || nr > maze::LastRow) continue;
+            if (nc < formats::FirstColumn || nc > formats::LastColumn || nr < formats::FirstRow || nr > formats::LastRow) continue;
             const std::uint8_t kind = g.at(nc, nr);
-            if (kind == maze::Wall) continue;
-            const int next = here + (kind == maze::Obstacle ? 1 : 0);
+            if (kind == formats::Wall) continue;
+            const int next = here + (kind == formats::Obstacle ? 1 : 0);
             if (next < cost[index(nc, nr)]) cost[index(nc, nr)] = next, queue.push({next, index(nc, nr)});
         }
     }
@@ -65,12 +65,12 @@ void fuzzCheck(const std::uint8_t* data, std::size_t size) {
     moved.insert(moved.end(), plain.warnings.begin(), plain.warnings.end());
     FUZZ_CHECK(strict.errors == moved, "--strict did more than move the warnings");
     FUZZ_CHECK(strict.ok() == plain.ok(), "--strict changed whether the file is ok");
-    FUZZ_CHECK(plain.players + plain.goals + plain.obstacles <= maze::CellCount, "more kinds counted than cells");
+    FUZZ_CHECK(plain.players + plain.goals + plain.obstacles <= formats::CellCount, "more kinds counted than cells");
     FUZZ_CHECK(plain.warnings.empty() || (plain.players == 1 && plain.goals > 0),
                "a reachability warning without one player and a goal");
 
     if (plain.players == 1 && plain.goals > 0) {
-        const maze::Grid grid = mnd::gridOf(file, mnd::fileTypeOf(file));
+        const formats::Grid grid = mnd::gridOf(file, mnd::fileTypeOf(file));
         FUZZ_CHECK(plain.minObstaclesToGoal == referenceFewest(grid), "fewest obstacles differ from the reference");
     } else {
         FUZZ_CHECK(!plain.minObstaclesToGoal, "fewest obstacles without one player and a goal");

@@ -49,7 +49,7 @@ std::array<std::uint8_t, 1482> referenceCells(const std::uint8_t* data, std::siz
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const maze::Grid grid = picture::decodePicture(std::span(data, size));
+    const formats::Grid grid = formats::decodePicture(std::span(data, size));
     const auto expected = referenceCells(data, size);
     for (std::size_t i = 0; i < expected.size(); ++i) {
         FUZZ_CHECK(grid.cells[i] >= 1 && grid.cells[i] <= 5, "a cell holds no kind");
@@ -63,14 +63,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     longer.resize(PictureBytes, 0x1A);
     longer.insert(longer.end(), data, data + size);
     longer.push_back(0xFF);
-    FUZZ_CHECK(picture::decodePicture(longer).cells == grid.cells, "bytes after 2597 changed the grid");
+    FUZZ_CHECK(formats::decodePicture(longer).cells == grid.cells, "bytes after 2597 changed the grid");
 
     // A decoded grid, exported behind the template, reads back unchanged.
-    std::vector<std::uint8_t> exported = picture::pictureTemplate();
+    std::vector<std::uint8_t> exported = formats::pictureTemplate();
     FUZZ_CHECK(exported.size() == 1078, "the template is not 1078 bytes");
-    const std::vector<std::uint8_t> rows = picture::encodePixelRows(grid);
+    const std::vector<std::uint8_t> rows = formats::encodePixelRows(grid);
     FUZZ_CHECK(rows.size() == 1520, "the pixel rows are not 1520 bytes");
     exported.insert(exported.end(), rows.begin(), rows.end());
-    FUZZ_CHECK(picture::decodePicture(exported).cells == grid.cells, "export and import changed the grid");
+    FUZZ_CHECK(formats::decodePicture(exported).cells == grid.cells, "export and import changed the grid");
     return 0;
 }

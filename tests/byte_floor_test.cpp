@@ -117,7 +117,7 @@ TEST(ByteFloor, NeverAboveTheRendererNorBelowTheGlyphs) {
 // are never below the floor.
 TEST(ByteFloor, NeverAboveTheRendererOnTheProgramsScreens) {
     for (const bench::Script& script : {bench::firstScreen(true), bench::firstScreen(false), bench::codeViews(3),
-                                        bench::arrowWalk(60), bench::placements(maze::Wall, 30)}) {
+                                        bench::arrowWalk(60), bench::placements(formats::Wall, 30)}) {
         SCOPED_TRACE(script.name);
         bench::OursPresenter ours;
         bench::FloorRecorder floor;

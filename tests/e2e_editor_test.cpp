@@ -76,19 +76,19 @@ TEST_F(EndToEnd, NewMazeDrawnAndSavedByteForByte) {
     ASSERT_TRUE(t.saveAs("plansza", "7"));
     ASSERT_EQ(t.waitExit(), 0);
 
-    maze::Grid expected = filledGrid(maze::Empty);
-    expected.at(3, 3) = maze::Wall;
-    expected.at(3, 4) = maze::Player;
-    expected.at(5, 4) = maze::Goal;
-    expected.at(5, 5) = maze::Obstacle;
-    Bytes want = maze::encodeLevel(expected, 7);
+    formats::Grid expected = filledGrid(formats::Empty);
+    expected.at(3, 3) = formats::Wall;
+    expected.at(3, 4) = formats::Player;
+    expected.at(5, 4) = formats::Goal;
+    expected.at(5, 5) = formats::Obstacle;
+    Bytes want = formats::encodeLevel(expected, 7);
     EXPECT_EQ(readFile(dir.path() / "plansza.mnd"), want);
     expectModesBack(t);
 }
 
 TEST_F(EndToEnd, LevelLoadedEditedAndSavedBack) {
-    maze::Grid grid = filledGrid(maze::Wall);
-    writeFile(dir.path() / "stara.mnd", maze::encodeLevel(grid, 3));
+    formats::Grid grid = filledGrid(formats::Wall);
+    writeFile(dir.path() / "stara.mnd", formats::encodeLevel(grid, 3));
     TmuxSession t(dir.path(), ProgramPath);
     ASSERT_TRUE(t.toMenu());
     t.literal("2");
@@ -102,8 +102,8 @@ TEST_F(EndToEnd, LevelLoadedEditedAndSavedBack) {
     ASSERT_TRUE(t.saveAs("", "-300"));
     EXPECT_EQ(t.screen().find("Pod jaka nazwa"), std::string::npos) << "a loaded level needs no name";
     ASSERT_EQ(t.waitExit(), 0);
-    grid.at(2, 4) = maze::Empty;
-    EXPECT_EQ(readFile(dir.path() / "stara.mnd"), maze::encodeLevel(grid, 255));
+    grid.at(2, 4) = formats::Empty;
+    EXPECT_EQ(readFile(dir.path() / "stara.mnd"), formats::encodeLevel(grid, 255));
     expectModesBack(t);
 }
 

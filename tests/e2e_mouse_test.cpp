@@ -136,14 +136,14 @@ TEST_F(EndToEndMouse, ReportingOffAfterEveryEnd) {
 // clicks to choose, a right click to pick up a kind, clicks, drags with
 // skipped cells, one report in the old encoding), saved and compared.
 TEST_F(EndToEndMouse, MazeDrawnWithTheMouseSavesAsWithKeys) {
-    maze::Grid expected{};
-    expected.cells.fill(maze::Empty);
-    for (int c = 10; c <= 20; ++c) expected.at(c, 5) = maze::Wall;          // a wall along row 5
-    for (int r = 6; r <= 9; ++r) expected.at(10 + (r - 5), r) = maze::Wall;  // and down a diagonal
-    expected.at(40, 12) = maze::Player;
-    expected.at(60, 15) = maze::Goal;
-    expected.at(61, 15) = maze::Goal;
-    expected.at(30, 18) = maze::Obstacle;
+    formats::Grid expected{};
+    expected.cells.fill(formats::Empty);
+    for (int c = 10; c <= 20; ++c) expected.at(c, 5) = formats::Wall;          // a wall along row 5
+    for (int r = 6; r <= 9; ++r) expected.at(10 + (r - 5), r) = formats::Wall;  // and down a diagonal
+    expected.at(40, 12) = formats::Player;
+    expected.at(60, 15) = formats::Goal;
+    expected.at(61, 15) = formats::Goal;
+    expected.at(30, 18) = formats::Obstacle;
 
     ScratchDir keysDir;
     {
@@ -196,7 +196,7 @@ TEST_F(EndToEndMouse, MazeDrawnWithTheMouseSavesAsWithKeys) {
 
     const Bytes byMouse = readFile(dir.path() / "plansza.mnd");
     EXPECT_EQ(byMouse, readFile(keysDir.path() / "plansza.mnd"));
-    EXPECT_EQ(byMouse, maze::encodeLevel(expected, 4));
+    EXPECT_EQ(byMouse, formats::encodeLevel(expected, 4));
     EXPECT_TRUE(t.terminalRestored());
 }
 
@@ -228,11 +228,11 @@ TEST_F(EndToEndMouse, ClicksLandOnTheRowsAsShownIn24Rows) {
     ASSERT_TRUE(t.saveAs("zlozony", "2"));
     ASSERT_EQ(t.waitExit(), 0);
 
-    maze::Grid expected = filledGrid(maze::Empty);
-    for (int r = 19; r <= 21; ++r) expected.at(20, r) = maze::Obstacle;
-    expected.at(10, 21) = maze::Player;
-    expected.at(79, 3) = maze::Goal;
-    EXPECT_EQ(readFile(dir.path() / "zlozony.mnd"), maze::encodeLevel(expected, 2));
+    formats::Grid expected = filledGrid(formats::Empty);
+    for (int r = 19; r <= 21; ++r) expected.at(20, r) = formats::Obstacle;
+    expected.at(10, 21) = formats::Player;
+    expected.at(79, 3) = formats::Goal;
+    EXPECT_EQ(readFile(dir.path() / "zlozony.mnd"), formats::encodeLevel(expected, 2));
 }
 
 }  // namespace

@@ -17,13 +17,13 @@ namespace {
 
 // A maze with every kind in it and a shape that shows if rows or columns
 // were swapped.
-maze::Grid sampleMaze() {
-    maze::Grid g = filledGrid(maze::Empty);
-    for (int c = maze::FirstColumn; c <= maze::LastColumn; ++c) g.at(c, 3) = maze::Wall;
-    for (int r = 3; r <= 21; r += 2) g.at(40, r) = maze::Wall;
-    g.at(2, 21) = maze::Player;
-    g.at(79, 21) = maze::Goal;
-    g.at(10, 10) = g.at(11, 10) = maze::Obstacle;
+formats::Grid sampleMaze() {
+    formats::Grid g = filledGrid(formats::Empty);
+    for (int c = formats::FirstColumn; c <= formats::LastColumn; ++c) g.at(c, 3) = formats::Wall;
+    for (int r = 3; r <= 21; r += 2) g.at(40, r) = formats::Wall;
+    g.at(2, 21) = formats::Player;
+    g.at(79, 21) = formats::Goal;
+    g.at(10, 10) = g.at(11, 10) = formats::Obstacle;
     return g;
 }
 
@@ -72,14 +72,14 @@ TEST_F(PictureEndToEnd, PictureImportedEditedAndSavedAsALevel) {
     ASSERT_TRUE(t.waitFor("[01x02]"));
     ASSERT_TRUE(t.saveAs("zobrazka", "$0A"));
     ASSERT_EQ(t.waitExit(), 0);
-    maze::Grid want = sampleMaze();
-    want.at(2, 4) = maze::Obstacle;
-    EXPECT_EQ(readFile(dir.path() / "zobrazka.mnd"), maze::encodeLevel(want, 10));
+    formats::Grid want = sampleMaze();
+    want.at(2, 4) = formats::Obstacle;
+    EXPECT_EQ(readFile(dir.path() / "zobrazka.mnd"), formats::encodeLevel(want, 10));
     EXPECT_TRUE(t.terminalRestored());
 }
 
 TEST_F(PictureEndToEnd, LevelExportedAsAPictureByteForByte) {
-    writeFile(dir.path() / "poziom.mnd", maze::encodeLevel(sampleMaze(), 4));
+    writeFile(dir.path() / "poziom.mnd", formats::encodeLevel(sampleMaze(), 4));
     TmuxSession t(dir.path(), ProgramPath);
     ASSERT_TRUE(t.toMenu());
     t.literal("4");

@@ -125,7 +125,7 @@ const Point Start{2, 3};   // the cursor on a new maze
 // ---- Running both ---------------------------------------------------------------
 
 struct State {
-    maze::Grid grid{};
+    formats::Grid grid{};
     console::Screen screen{};
     int column = 0, row = 0;
     int selected = 0;
@@ -163,8 +163,8 @@ State play(const Bytes& setup, const std::vector<std::string>& mouseReads, const
 
 ::testing::AssertionResult sameState(const State& mouse, const State& keys) {
     if (mouse.grid.cells != keys.grid.cells) {
-        for (int c = maze::FirstColumn; c <= maze::LastColumn; ++c)
-            for (int r = maze::FirstRow; r <= maze::LastRow; ++r)
+        for (int c = formats::FirstColumn; c <= formats::LastColumn; ++c)
+            for (int r = formats::FirstRow; r <= formats::LastRow; ++r)
                 if (mouse.grid.at(c, r) != keys.grid.at(c, r))
                     return ::testing::AssertionFailure() << "maze differs first at " << c << "," << r << ": mouse "
                                                          << int(mouse.grid.at(c, r)) << ", keys "
@@ -407,11 +407,11 @@ TEST(EditorMouse, ReportsOutsideTheEditorAreSwallowed) {
     EXPECT_EQ(run.outcome.exitCode, 0);
     EXPECT_EQ(run.backend.bells, 0);
     const Bytes saved = readFile(dir.path() / "mysz.mnd");
-    ASSERT_EQ(saved.size(), maze::LevelFileSize);
+    ASSERT_EQ(saved.size(), formats::LevelFileSize);
     // The click in the editor placed a wall at (10, 5), nothing else.
-    maze::Grid expected = filledGrid(maze::Empty);
-    expected.at(10, 5) = maze::Wall;
-    EXPECT_EQ(saved, maze::encodeLevel(expected, 0));
+    formats::Grid expected = filledGrid(formats::Empty);
+    expected.at(10, 5) = formats::Wall;
+    EXPECT_EQ(saved, formats::encodeLevel(expected, 0));
 }
 
 // ---- What reaches the terminal ----------------------------------------------------
@@ -433,7 +433,7 @@ TEST(EditorMouse, DragSendsNoMoreBytesThanTheKeys) {
         for (const std::string& r : reads(reports, Encoding::Sgr, Cut::Whole)) run.backend.addBytes(r);
         runScript(run, keys);
         EXPECT_TRUE(run.exhausted);
-        EXPECT_EQ(std::count(maze::MazeGrid.cells.begin(), maze::MazeGrid.cells.end(), maze::Obstacle),
+        EXPECT_EQ(std::count(maze::MazeGrid.cells.begin(), maze::MazeGrid.cells.end(), formats::Obstacle),
                   static_cast<long>(placed));
         return total;
     };

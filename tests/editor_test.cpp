@@ -126,13 +126,13 @@ TEST_F(Editor, PlacedKindsShowTheirGlyphs) {
     EXPECT_TRUE(textAt(s, 5, 3, "M", 12));
     EXPECT_TRUE(textAt(s, 6, 3, " "));
     EXPECT_TRUE(textAt(s, 7, 3, "K", 9));
-    const std::uint8_t expected[] = {maze::Wall, maze::Player, maze::Obstacle, maze::Goal, maze::Empty, maze::Empty};
+    const std::uint8_t expected[] = {formats::Wall, formats::Player, formats::Obstacle, formats::Goal, formats::Empty, formats::Empty};
     for (int i = 0; i < 6; ++i) EXPECT_EQ(maze::MazeGrid.at(2 + i, 3), expected[i]) << "column " << 2 + i;
 }
 
 TEST_F(Editor, MarkerCoversThePlacedKind) {
     const console::Screen& s = edit(text("5") + Bytes{Enter});
-    EXPECT_EQ(maze::MazeGrid.at(2, 3), maze::Goal);
+    EXPECT_EQ(maze::MazeGrid.at(2, 3), formats::Goal);
     EXPECT_TRUE(textAt(s, 2, 3, "K", 9));
 }
 
@@ -181,10 +181,10 @@ TEST_F(Editor, MovesClampAndShowThePosition) {
 
 TEST_F(Editor, PlacementAfterMovesLandsUnderTheCursor) {
     edit(repeat(right(), 90) + repeat(down(), 30) + text("4") + Bytes{Enter} + left());
-    EXPECT_EQ(maze::MazeGrid.at(79, 21), maze::Obstacle);
+    EXPECT_EQ(maze::MazeGrid.at(79, 21), formats::Obstacle);
     EXPECT_TRUE(textAt(run.screen, 79, 21, ".", 14));
     int placed = 0;
-    for (auto cell : maze::MazeGrid.cells) placed += cell != maze::Empty;
+    for (auto cell : maze::MazeGrid.cells) placed += cell != formats::Empty;
     EXPECT_EQ(placed, 1);
 }
 
@@ -199,46 +199,46 @@ TEST_F(Editor, OnePlayerRule) {
     };
     const Bytes E{Enter};
     const Case cases[] = {
-        {"first player placed, selection stays", text("3") + E + right(), {{{2, 3}, maze::Player}}, 3},
-        {"again on the same cell empties it", text("3") + E + E + right(), {{{2, 3}, maze::Empty}}, 2},
+        {"first player placed, selection stays", text("3") + E + right(), {{{2, 3}, formats::Player}}, 3},
+        {"again on the same cell empties it", text("3") + E + E + right(), {{{2, 3}, formats::Empty}}, 2},
         {"second player elsewhere gives empty",
          text("3") + E + right() + E + right(),
-         {{{2, 3}, maze::Player}, {{3, 3}, maze::Empty}}, 2},
+         {{{2, 3}, formats::Player}, {{3, 3}, formats::Empty}}, 2},
         {"refused over a wall",
          right() + text("1") + E + left() + text("3") + E + right() + E + right(),
-         {{{2, 3}, maze::Player}, {{3, 3}, maze::Empty}}, 2},
+         {{{2, 3}, formats::Player}, {{3, 3}, formats::Empty}}, 2},
         {"refused over a goal",
          down() + text("5") + E + up() + text("3") + E + down() + text("3") + E + right(),
-         {{{2, 3}, maze::Player}, {{2, 4}, maze::Empty}}, 2},
+         {{{2, 3}, formats::Player}, {{2, 4}, formats::Empty}}, 2},
         {"a player far away still counts",
          repeat(right(), 80) + repeat(down(), 20) + text("3") + E + repeat(left(), 80) + repeat(up(), 20) + E +
              right(),
-         {{{79, 21}, maze::Player}, {{2, 3}, maze::Empty}}, 2},
+         {{{79, 21}, formats::Player}, {{2, 3}, formats::Empty}}, 2},
         {"wall over the only player, then a player again",
          text("3") + E + text("1") + E + right() + text("3") + E + right(),
-         {{{2, 3}, maze::Wall}, {{3, 3}, maze::Player}}, 3},
+         {{{2, 3}, formats::Wall}, {{3, 3}, formats::Player}}, 3},
         {"empty over the player, then a player again",
          text("3") + E + text("2") + E + text("3") + E + right(),
-         {{{2, 3}, maze::Player}}, 3},
+         {{{2, 3}, formats::Player}}, 3},
         {"after the refusal the selection places empties",
          text("3") + E + right() + text("5") + E + text("3") + E + right() + E + right(),
-         {{{2, 3}, maze::Player}, {{3, 3}, maze::Empty}, {{4, 3}, maze::Empty}}, 2},
+         {{{2, 3}, formats::Player}, {{3, 3}, formats::Empty}, {{4, 3}, formats::Empty}}, 2},
         {"goals and obstacles any number",
          text("5") + E + right() + E + right() + E + text("4") + right() + E + right() + E + right(),
-         {{{2, 3}, maze::Goal}, {{3, 3}, maze::Goal}, {{4, 3}, maze::Goal}, {{5, 3}, maze::Obstacle},
-          {{6, 3}, maze::Obstacle}}, 4},
+         {{{2, 3}, formats::Goal}, {{3, 3}, formats::Goal}, {{4, 3}, formats::Goal}, {{5, 3}, formats::Obstacle},
+          {{6, 3}, formats::Obstacle}}, 4},
     };
     for (const Case& c : cases) {
         JobRun r;
         runScript(r, newMaze() + c.keys);
         ASSERT_TRUE(r.exhausted) << c.name;
         int nonEmpty = 0;
-        for (auto cell : maze::MazeGrid.cells) nonEmpty += cell != maze::Empty;
+        for (auto cell : maze::MazeGrid.cells) nonEmpty += cell != formats::Empty;
         int expectedNonEmpty = 0;
         for (auto& [place, kind] : c.cells) {
             EXPECT_EQ(maze::MazeGrid.at(place.first, place.second), kind)
                 << c.name << " at " << place.first << "," << place.second;
-            expectedNonEmpty += kind != maze::Empty;
+            expectedNonEmpty += kind != formats::Empty;
         }
         EXPECT_EQ(nonEmpty, expectedNonEmpty) << c.name;
         EXPECT_EQ(selectedDigit(r.screen), c.selected) << c.name;
@@ -253,16 +253,16 @@ TEST_F(Editor, SpaceActsExactlyAsEnter) {
     };
     JobRun enter, space;
     runScript(enter, newMaze() + withKey(Enter));
-    const maze::Grid afterEnter = maze::MazeGrid;
+    const formats::Grid afterEnter = maze::MazeGrid;
     runScript(space, newMaze() + withKey(Space));
     ASSERT_TRUE(enter.exhausted);
     ASSERT_TRUE(space.exhausted);
     EXPECT_EQ(maze::MazeGrid.cells, afterEnter.cells);
     EXPECT_EQ(enter.screen.cells, space.screen.cells);
-    EXPECT_EQ(afterEnter.at(2, 3), maze::Wall);
-    EXPECT_EQ(afterEnter.at(3, 3), maze::Empty);
-    EXPECT_EQ(afterEnter.at(4, 3), maze::Player);
-    EXPECT_EQ(afterEnter.at(5, 3), maze::Empty);
+    EXPECT_EQ(afterEnter.at(2, 3), formats::Wall);
+    EXPECT_EQ(afterEnter.at(3, 3), formats::Empty);
+    EXPECT_EQ(afterEnter.at(4, 3), formats::Player);
+    EXPECT_EQ(afterEnter.at(5, 3), formats::Empty);
 }
 
 TEST_F(Editor, KeysWithoutMeaningChangeNothing) {
@@ -270,7 +270,7 @@ TEST_F(Editor, KeysWithoutMeaningChangeNothing) {
     const Bytes base = text("3") + Bytes{Enter} + right() + text("1") + Bytes{Enter} + right() + text("4");
     JobRun reference;
     runScript(reference, newMaze() + base);
-    const maze::Grid grid = maze::MazeGrid;
+    const formats::Grid grid = maze::MazeGrid;
     const Bytes noOps[] = {text("O"), text("0"), text("6"), text("9"), text("x"), text("k"), Bytes{9},
                            Bytes{8}, Bytes{3}, Bytes{127}};
     for (const Bytes& key : noOps) {
@@ -328,7 +328,7 @@ TEST_F(Editor, CodeViewClosesOnOneKeyAndEditingGoesOn) {
     // leaked into the editor would select, place, move or end editing.
     const Bytes after = right();
     const console::Screen plain = edit(codeViewMaze() + after);
-    const maze::Grid grid = maze::MazeGrid;
+    const formats::Grid grid = maze::MazeGrid;
     struct Case {
         const char* name;
         Bytes closer;
@@ -384,7 +384,7 @@ TEST_F(Editor, OtherExtendedKeysWriteOnlyThePositionDisplay) {
         EXPECT_TRUE(textAt(r.screen, 6, 5, "K", 9)) << int(key[1]);
         EXPECT_EQ(maze::Cursor.column, 6);
         EXPECT_EQ(maze::Cursor.row, 5);
-        for (auto cell : maze::MazeGrid.cells) ASSERT_EQ(cell, maze::Empty) << int(key[1]);
+        for (auto cell : maze::MazeGrid.cells) ASSERT_EQ(cell, formats::Empty) << int(key[1]);
         EXPECT_EQ(selectedDigit(r.screen), 1) << int(key[1]);
     }
 }
@@ -398,7 +398,7 @@ TEST_F(Editor, ExtendedKeyWithSecondCode27DoesNotEndEditing) {
 }
 
 TEST_F(Editor, LoadedLevelShowsNoPositionUntilTheFirstExtendedKey) {
-    writeFile("lvl.mnd", maze::encodeLevel(filledGrid(maze::Empty), 0));
+    writeFile("lvl.mnd", formats::encodeLevel(filledGrid(formats::Empty), 0));
     // Keys that are not extended leave the display blank.
     JobRun quiet;
     runScript(quiet, loadMaze("lvl") + text("x3") + Bytes{Enter} + text("o") + text("k") + text("1"));

@@ -91,7 +91,7 @@ ChildRun runInChild(const Bytes& keys, bool asNobody, const fs::path& home = {},
         out.exhausted = header[1] != 0;
         out.report.resize(static_cast<std::size_t>(header[2]));
         readAll(pipeFds[0], out.report.data(), out.report.size());
-        out.cells.resize(maze::CellCount);
+        out.cells.resize(formats::CellCount);
         readAll(pipeFds[0], out.cells.data(), out.cells.size());
     }
     ::close(pipeFds[0]);
@@ -101,7 +101,7 @@ ChildRun runInChild(const Bytes& keys, bool asNobody, const fs::path& home = {},
     return out;
 }
 
-Bytes levelOf(std::uint8_t kind, std::uint8_t count) { return maze::encodeLevel(filledGrid(kind), count); }
+Bytes levelOf(std::uint8_t kind, std::uint8_t count) { return formats::encodeLevel(filledGrid(kind), count); }
 
 // Make `file` immutable (or not again); false where the file system or our
 // rights do not allow it.
@@ -137,15 +137,15 @@ void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 
 // lvl.mnd as the rows that load it leave the maze: all walls, (2,3) empty.
 Bytes editedLevel(std::uint8_t count) {
-    maze::Grid g{};
-    g.cells.fill(maze::Wall);
-    g.cells[0] = maze::Empty;
-    return maze::encodeLevel(g, count);
+    formats::Grid g{};
+    g.cells.fill(formats::Wall);
+    g.cells[0] = formats::Empty;
+    return formats::encodeLevel(g, count);
 }
 
 bool nothing(const fs::path&) { return true; }
 bool existingLevel(const fs::path& d) {
-    writeFile(d / "lvl.mnd", levelOf(maze::Wall, 4));
+    writeFile(d / "lvl.mnd", levelOf(formats::Wall, 4));
     return true;
 }
 // A level the user may read but not write, in a folder the user owns.
@@ -172,7 +172,7 @@ bool folderNamed(const fs::path& d, const char* name) {
 
 const Bytes Esc{Escape};
 // A run that ends with the maze kept in the current folder.
-const std::map<std::string, std::size_t> Rescued{{"ratunek.mnd", maze::LevelFileSize}};
+const std::map<std::string, std::size_t> Rescued{{"ratunek.mnd", formats::LevelFileSize}};
 
 std::vector<FaultCase> faultCases() {
     return {
@@ -195,9 +195,9 @@ std::vector<FaultCase> faultCases() {
         // The rescue cannot go to the current folder: the home folder takes
         // it, or, when that refuses it too, the temporary folder.
         {"SaveIntoReadOnlyDirectory", readOnlyFolder, text(" 1\r") + Esc + text("nowy\r"), true, 5,
-         {{"home/ratunek.mnd", maze::LevelFileSize}}},
+         {{"home/ratunek.mnd", formats::LevelFileSize}}},
         {"SaveIntoReadOnlyDirectoryAndHome", readOnlyFolderAndHome, text(" 1\r") + Esc + text("nowy\r"), true, 5,
-         {{"tmp/ratunek.mnd", maze::LevelFileSize}}},
+         {{"tmp/ratunek.mnd", formats::LevelFileSize}}},
         // A writable level in a folder that takes no new file is written in
         // place, as the only way to save it there.
         {"LevelInReadOnlyDirectorySavedBackInPlace",
@@ -271,8 +271,8 @@ TEST_P(FileFaults, ReportExitCodeAndFilesLeft) {
     }
 
     if (c.loadsLevel) {
-        Bytes expected(maze::CellCount, maze::Wall);
-        expected[0] = maze::Empty;
+        Bytes expected(formats::CellCount, formats::Wall);
+        expected[0] = formats::Empty;
         EXPECT_EQ(run.cells, expected) << "the level was not loaded before the save";
     }
 
@@ -307,8 +307,8 @@ INSTANTIATE_TEST_SUITE_P(FileFaultsTable, FileFaults, ::testing::ValuesIn(faultC
 TEST(FileFaultsShortRead, LevelFromAPipeThatEndsEarly) {
     ScratchDir dir;
     ASSERT_EQ(::mkfifo("rura.mnd", 0600), 0);
-    Bytes level = levelOf(maze::Empty, 0);
-    for (std::size_t i = 8; i < 100; i += 3) level[i] = static_cast<std::uint8_t>(maze::Wall + i % 5);
+    Bytes level = levelOf(formats::Empty, 0);
+    for (std::size_t i = 8; i < 100; i += 3) level[i] = static_cast<std::uint8_t>(formats::Wall + i % 5);
     level.resize(100);
     pid_t writer = ::fork();
     if (writer == 0) {
@@ -321,12 +321,12 @@ TEST(FileFaultsShortRead, LevelFromAPipeThatEndsEarly) {
     ::waitpid(writer, &status, 0);
     EXPECT_TRUE(run.exhausted) << "the program did not reach the editor";
     EXPECT_TRUE(run.report.empty()) << run.report;
-    const maze::Grid grid = maze::decodeLevel(level);
+    const formats::Grid grid = formats::decodeLevel(level);
     const Bytes expected(grid.cells.begin(), grid.cells.end());
     ASSERT_EQ(run.cells.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i)
         ASSERT_EQ(int(run.cells[i]), int(expected[i])) << "cell " << i << " of the grid";
-    EXPECT_NE(run.cells, Bytes(maze::CellCount, maze::Empty));
+    EXPECT_NE(run.cells, Bytes(formats::CellCount, formats::Empty));
 }
 
 }  // namespace

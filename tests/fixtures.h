@@ -69,24 +69,24 @@ inline void copyDataFile(const std::filesystem::path& dir, const std::filesystem
 // ---- mazes and pictures --------------------------------------------------------
 
 // A grid of one kind.
-inline maze::Grid filledGrid(std::uint8_t kind) {
-    maze::Grid g{};
+inline formats::Grid filledGrid(std::uint8_t kind) {
+    formats::Grid g{};
     g.cells.fill(kind);
     return g;
 }
 
 // Every kind, scattered by a fixed seed.
-inline maze::Grid randomGrid(std::uint32_t seed) {
+inline formats::Grid randomGrid(std::uint32_t seed) {
     std::mt19937 rng(seed);
-    maze::Grid g{};
-    for (auto& cell : g.cells) cell = static_cast<std::uint8_t>(maze::Wall + rng() % 5);
+    formats::Grid g{};
+    for (auto& cell : g.cells) cell = static_cast<std::uint8_t>(formats::Wall + rng() % 5);
     return g;
 }
 
 // The picture the export writes of `g` with the built-in template.
-inline Bytes pictureOf(const maze::Grid& g) {
-    Bytes out = picture::pictureTemplate();
-    Bytes pixels = picture::encodePixelRows(g);
+inline Bytes pictureOf(const formats::Grid& g) {
+    Bytes out = formats::pictureTemplate();
+    Bytes pixels = formats::encodePixelRows(g);
     out.insert(out.end(), pixels.begin(), pixels.end());
     return out;
 }

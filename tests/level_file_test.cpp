@@ -26,38 +26,38 @@ TEST(LevelFormat, StoragePositionsAreColumnByColumn) {
         std::size_t index;
     } cases[] = {{2, 3, 0}, {2, 21, 18}, {3, 3, 19}, {79, 3, 1463}, {79, 21, 1481}, {10, 7, 8 * 19 + 4}};
     for (const auto& c : cases) {
-        maze::Grid g = filledGrid(maze::Empty);
-        g.at(c.column, c.row) = maze::Goal;
-        EXPECT_EQ(g.cells[c.index], maze::Goal) << c.column << "," << c.row;
+        formats::Grid g = filledGrid(formats::Empty);
+        g.at(c.column, c.row) = formats::Goal;
+        EXPECT_EQ(g.cells[c.index], formats::Goal) << c.column << "," << c.row;
         // The same place in a level file: offset 8 + index.
-        Bytes file = maze::encodeLevel(g, 0);
+        Bytes file = formats::encodeLevel(g, 0);
         ASSERT_EQ(file.size(), 1491u);
-        EXPECT_EQ(file[8 + c.index], maze::Goal);
-        maze::Grid back = maze::decodeLevel(file);
-        EXPECT_EQ(back.at(c.column, c.row), maze::Goal);
-        EXPECT_EQ(back.at(c.column == 2 ? 3 : c.column - 1, c.row), maze::Empty);
+        EXPECT_EQ(file[8 + c.index], formats::Goal);
+        formats::Grid back = formats::decodeLevel(file);
+        EXPECT_EQ(back.at(c.column, c.row), formats::Goal);
+        EXPECT_EQ(back.at(c.column == 2 ? 3 : c.column - 1, c.row), formats::Empty);
     }
 }
 
 TEST(LevelFormat, EncodeWritesMagicCellsAndCount) {
-    maze::Grid g = filledGrid(maze::Wall);
-    g.at(2, 4) = maze::Player;
-    g.at(79, 21) = maze::Obstacle;
-    Bytes file = maze::encodeLevel(g, 200);
+    formats::Grid g = filledGrid(formats::Wall);
+    g.at(2, 4) = formats::Player;
+    g.at(79, 21) = formats::Obstacle;
+    Bytes file = formats::encodeLevel(g, 200);
     ASSERT_EQ(file.size(), 1491u);
     EXPECT_EQ(std::string(file.begin(), file.begin() + 8), "MNDLEVEL");
-    EXPECT_EQ(file[9], maze::Player);
-    EXPECT_EQ(file[8], maze::Wall);
-    EXPECT_EQ(file[1489], maze::Obstacle);
+    EXPECT_EQ(file[9], formats::Player);
+    EXPECT_EQ(file[8], formats::Wall);
+    EXPECT_EQ(file[1489], formats::Obstacle);
     EXPECT_EQ(file[1490], 200);
-    EXPECT_EQ(maze::decodeLevel(file).cells, g.cells);
+    EXPECT_EQ(formats::decodeLevel(file).cells, g.cells);
 }
 
 TEST(LevelFormat, ObstacleCountIsTheClampedMagnitude) {
     const std::pair<long, int> cases[] = {{0, 0},     {7, 7},     {-7, 7},          {255, 255},
                                           {256, 255}, {-255, 255}, {-256, 255},     {1000, 255},
                                           {2147483647L, 255},     {-2147483648L, 255}, {1, 1}};
-    for (auto [number, count] : cases) EXPECT_EQ(maze::obstacleCount(number), count) << number;
+    for (auto [number, count] : cases) EXPECT_EQ(formats::obstacleCount(number), count) << number;
 }
 
 // A file of the magic followed by `cells` (no count byte).
@@ -89,8 +89,8 @@ TEST(LevelFormat, CarriedKindTable) {
         {"other magic, same cells", levelBytes({5}, "XXXXXXXX"), {5}, 5},
     };
     for (const Case& c : cases) {
-        maze::Grid g = maze::decodeLevel(c.file);
-        for (std::size_t i = 0; i < maze::CellCount; ++i) {
+        formats::Grid g = formats::decodeLevel(c.file);
+        for (std::size_t i = 0; i < formats::CellCount; ++i) {
             std::uint8_t want = i < c.head.size() ? c.head[i] : c.rest;
             ASSERT_EQ(g.cells[i], want) << c.name << ", cell " << i;
         }
@@ -99,21 +99,21 @@ TEST(LevelFormat, CarriedKindTable) {
 
 TEST(LevelFormat, FullAndLongerFiles) {
     // A pattern of all five kinds, with column 79 row 21 the last one.
-    Bytes cells(maze::CellCount);
+    Bytes cells(formats::CellCount);
     for (std::size_t i = 0; i < cells.size(); ++i) cells[i] = static_cast<std::uint8_t>(1 + (i * 7 + i / 19) % 5);
     const Bytes exact = levelBytes(cells);  // 1490 bytes, no count
     ASSERT_EQ(exact.size(), 1490u);
-    maze::Grid g = maze::decodeLevel(exact);
+    formats::Grid g = formats::decodeLevel(exact);
     EXPECT_TRUE(std::equal(g.cells.begin(), g.cells.end(), cells.begin()));
     // Anything after the 1490th byte is never read.
     Bytes longer = exact;
     longer.push_back(42);
     for (int i = 0; i < 500; ++i) longer.push_back(static_cast<std::uint8_t>(i % 7));
-    EXPECT_EQ(maze::decodeLevel(longer).cells, g.cells);
+    EXPECT_EQ(formats::decodeLevel(longer).cells, g.cells);
     // One byte short: the last cell repeats the one before it.
     Bytes shorter(exact.begin(), exact.end() - 1);
-    maze::Grid s = maze::decodeLevel(shorter);
-    EXPECT_EQ(s.at(79, 21), cells[maze::CellCount - 2]);
+    formats::Grid s = formats::decodeLevel(shorter);
+    EXPECT_EQ(s.at(79, 21), cells[formats::CellCount - 2]);
     EXPECT_TRUE(std::equal(s.cells.begin(), s.cells.end() - 1, cells.begin()));
 }
 
@@ -133,7 +133,7 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
-    static Bytes newLevel(std::uint8_t count) { return maze::encodeLevel(filledGrid(maze::Empty), count); }
+    static Bytes newLevel(std::uint8_t count) { return formats::encodeLevel(filledGrid(formats::Empty), count); }
 
     ScratchDir dir;
     JobRun run;
@@ -243,7 +243,7 @@ TEST_F(SaveLevel, CountAnswers) {
 // the level file: an old file of that name stays as it was, a new name is
 // never created, and the maze is kept in a rescue file.
 TEST_F(SaveLevel, BadCountEndsWith106KeepingTheOldFileAndRescuingTheMaze) {
-    const Bytes old = levelBytes(Bytes(maze::CellCount, maze::Wall), "OLDLEVEL");
+    const Bytes old = levelBytes(Bytes(formats::CellCount, formats::Wall), "OLDLEVEL");
     const char* bad[] = {"abc", "2147483648", "1.5", "$"};
     for (const char* answer : bad) {
         for (bool existed : {false, true}) {
@@ -272,8 +272,8 @@ TEST_F(SaveLevel, BadCountEndsWith106KeepingTheOldFileAndRescuingTheMaze) {
 }
 
 TEST_F(SaveLevel, LoadedLevelIsSavedBackAskingOnlyForTheCount) {
-    maze::Grid g = filledGrid(maze::Wall);
-    g.at(40, 10) = maze::Player;
+    formats::Grid g = filledGrid(formats::Wall);
+    g.at(40, 10) = formats::Player;
     // Not a level file as this program writes it: other magic, extra bytes.
     Bytes original = levelBytes(Bytes(g.cells.begin(), g.cells.end()), "ABCDEFGH");
     original.push_back(77);
@@ -283,7 +283,7 @@ TEST_F(SaveLevel, LoadedLevelIsSavedBackAskingOnlyForTheCount) {
     play(loadMaze("old") + Bytes{Escape} + line("4"));
     EXPECT_EQ(run.outcome.exitCode, 0);
     EXPECT_EQ(files(), std::vector<std::string>{"old.mnd"});
-    EXPECT_EQ(readFile("old.mnd"), maze::encodeLevel(g, 4));
+    EXPECT_EQ(readFile("old.mnd"), formats::encodeLevel(g, 4));
     const console::Screen& s = run.screen;
     EXPECT_EQ(rowText(s, 1), std::string(80, ' ')) << "no name question";
     EXPECT_TRUE(textAt(s, 1, 2, CountQuestion, 7));
@@ -305,7 +305,7 @@ TEST_F(SaveLevel, MissingDirectoryEndsWith3) {
 TEST_F(SaveLevel, MenuLoadReadsFilesAsTheFormatDoes) {
     // The same files through menu choice 2: the loaded grid is the decoded
     // one, also where bytes are missing or stand for no kind.
-    Bytes pattern(maze::CellCount);
+    Bytes pattern(formats::CellCount);
     for (std::size_t i = 0; i < pattern.size(); ++i) pattern[i] = static_cast<std::uint8_t>(1 + (i * 3 + i / 19) % 5);
     Bytes patternLonger = levelBytes(pattern);
     patternLonger.insert(patternLonger.end(), {9, 1, 1, 1});
@@ -314,11 +314,11 @@ TEST_F(SaveLevel, MenuLoadReadsFilesAsTheFormatDoes) {
         Bytes file;
         std::uint8_t firstCell, lastCell;
     } cases[] = {
-        {"leading invalid bytes", levelBytes({0, 6, 0x1A, 4, 0, 5}), maze::Empty, maze::Goal},
-        {"short file", levelBytes({3, 1, ' '}), maze::Player, maze::Wall},
-        {"empty file", {}, maze::Empty, maze::Empty},
-        {"kind codes in the magic", levelBytes({0}, std::string("\x03\x03\x03\x03\x03\x03\x03\x03")), maze::Empty,
-         maze::Empty},
+        {"leading invalid bytes", levelBytes({0, 6, 0x1A, 4, 0, 5}), formats::Empty, formats::Goal},
+        {"short file", levelBytes({3, 1, ' '}), formats::Player, formats::Wall},
+        {"empty file", {}, formats::Empty, formats::Empty},
+        {"kind codes in the magic", levelBytes({0}, std::string("\x03\x03\x03\x03\x03\x03\x03\x03")), formats::Empty,
+         formats::Empty},
         {"exactly 1490 bytes", levelBytes(pattern), pattern.front(), pattern.back()},
         {"longer file", patternLonger, pattern.front(), pattern.back()},
     };
@@ -327,14 +327,15 @@ TEST_F(SaveLevel, MenuLoadReadsFilesAsTheFormatDoes) {
         JobRun r;
         runScript(r, loadMaze("in"));
         ASSERT_TRUE(r.exhausted) << c.name << ": exit " << r.outcome.exitCode;
-        EXPECT_EQ(maze::MazeGrid.cells, maze::decodeLevel(c.file).cells) << c.name;
+        EXPECT_EQ(maze::MazeGrid.cells, formats::decodeLevel(c.file).cells) << c.name;
         EXPECT_EQ(maze::MazeGrid.at(2, 3), c.firstCell) << c.name;
         EXPECT_EQ(maze::MazeGrid.at(79, 21), c.lastCell) << c.name;
     }
 }
 
 TEST_F(SaveLevel, DrawnMazeSavedAndLoadedBack) {
-    using namespace maze;
+    using namespace formats;
+    using maze::MazeGrid;
     // Walls down column 2 from row 4 to 6, the player at (10, 8), obstacles
     // at (11, 8) and (12, 8), the goal at (79, 21).
     const Bytes E{Enter};

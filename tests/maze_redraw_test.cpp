@@ -22,10 +22,10 @@ console::Screen expectedRedraw(const console::Screen& before, std::uint8_t wall)
     const Expected glyphs[] = {{' ', 0}, {wall, 7}, {' ', 0}, {'o', 9}, {'.', 14}, {'M', 12}};
     console::Screen s = before;
     std::uint8_t colour = 7;
-    for (int c = maze::FirstColumn; c <= maze::LastColumn; ++c)
-        for (int r = maze::FirstRow; r <= maze::LastRow; ++r) {
+    for (int c = formats::FirstColumn; c <= formats::LastColumn; ++c)
+        for (int r = formats::FirstRow; r <= formats::LastRow; ++r) {
             const std::uint8_t kind = maze::MazeGrid.at(c, r);
-            const Expected g = maze::isCellKind(kind) ? glyphs[kind] : glyphs[maze::Empty];
+            const Expected g = formats::isCellKind(kind) ? glyphs[kind] : glyphs[formats::Empty];
             if (g.colour) colour = g.colour;
             s.at(c, r) = console::Cell{g.ch, colour};
         }

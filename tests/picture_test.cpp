@@ -21,8 +21,8 @@
 namespace {
 using namespace testing_support;
 namespace fs = std::filesystem;
-using picture::PixelOffset;
-using picture::RowBytes;
+using formats::PixelOffset;
+using formats::RowBytes;
 using ProgramRun = testing_support::Run;  // fixtures see testing::Test::Run otherwise
 
 constexpr std::uint8_t Unknown = 0x01;  // a palette index that stands for no kind
@@ -31,16 +31,16 @@ constexpr std::uint8_t Unknown = 0x01;  // a palette index that stands for no ki
 
 // A picture whose every pixel and filler byte is `pixel`, with the template.
 Bytes uniformPicture(std::uint8_t pixel) {
-    Bytes out = picture::pictureTemplate();
-    out.resize(picture::PictureSize, pixel);
+    Bytes out = formats::pictureTemplate();
+    out.resize(formats::PictureSize, pixel);
     return out;
 }
 
-maze::Grid flippedVertically(const maze::Grid& g) {
-    maze::Grid out{};
-    for (int c = maze::FirstColumn; c <= maze::LastColumn; ++c)
-        for (int r = maze::FirstRow; r <= maze::LastRow; ++r)
-            out.at(c, r) = g.at(c, maze::FirstRow + maze::LastRow - r);
+formats::Grid flippedVertically(const formats::Grid& g) {
+    formats::Grid out{};
+    for (int c = formats::FirstColumn; c <= formats::LastColumn; ++c)
+        for (int r = formats::FirstRow; r <= formats::LastRow; ++r)
+            out.at(c, r) = g.at(c, formats::FirstRow + formats::LastRow - r);
     return out;
 }
 
@@ -63,13 +63,13 @@ Rgb tableColour(const Bytes& b, int index) {
 
 // The colour each kind is drawn in.
 const std::map<std::uint8_t, Rgb> KindColour = {
-    {maze::Wall, {0, 0, 0}},      {maze::Empty, {255, 255, 255}}, {maze::Player, {0, 0, 255}},
-    {maze::Obstacle, {255, 255, 0}}, {maze::Goal, {255, 0, 0}},
+    {formats::Wall, {0, 0, 0}},      {formats::Empty, {255, 255, 255}}, {formats::Player, {0, 0, 255}},
+    {formats::Obstacle, {255, 255, 0}}, {formats::Goal, {255, 0, 0}},
 };
 
 // What a template must hold for the export to write well-formed pictures.
 void expectWellFormedTemplate(const Bytes& t) {
-    ASSERT_EQ(t.size(), picture::TemplateSize);
+    ASSERT_EQ(t.size(), formats::TemplateSize);
     EXPECT_EQ(t[0], 'B');
     EXPECT_EQ(t[1], 'M');
     EXPECT_EQ(le32(t, 2), 2598u);
@@ -85,8 +85,8 @@ void expectWellFormedTemplate(const Bytes& t) {
     EXPECT_EQ(le32(t, 34), 1520u);
     EXPECT_EQ(le32(t, 46), 256u);
     for (const auto& [kind, colour] : KindColour) {
-        EXPECT_EQ(tableColour(t, picture::KindIndex[kind]), colour) << "kind " << int(kind);
-        EXPECT_EQ(t[54 + 4 * picture::KindIndex[kind] + 3], 0);
+        EXPECT_EQ(tableColour(t, formats::KindIndex[kind]), colour) << "kind " << int(kind);
+        EXPECT_EQ(t[54 + 4 * formats::KindIndex[kind] + 3], 0);
     }
     for (std::size_t i = 1; i < t.size(); ++i) EXPECT_NE(t[i], 0x1A) << "byte " << i << " would end the copy";
 }
@@ -100,7 +100,7 @@ Bytes exportKeys(const std::string& level, const std::string& pictureName) {
 
 // The maze that menu choice 3 makes of the picture file `name`, as the editor
 // starts with it.
-maze::Grid importThroughProgram(const std::string& name) {
+formats::Grid importThroughProgram(const std::string& name) {
     ProgramRun run;
     runScript(run, importKeys(name));
     EXPECT_TRUE(run.exhausted) << "ended with " << run.outcome.exitCode << " " << run.outcome.report;
@@ -118,14 +118,14 @@ TEST(PictureLayout, PixelOffsetsPlaceCells) {
     };
     const Case cases[] = {{1078, 2, 21}, {1155, 79, 21}, {1158, 2, 20}, {2518, 2, 3}, {2595, 79, 3}};
     for (const Case& k : cases) {
-        EXPECT_EQ(picture::pixelOffset(k.column, k.row), k.offset);
+        EXPECT_EQ(formats::pixelOffset(k.column, k.row), k.offset);
         // One wall in a white picture lands on exactly one cell.
         Bytes p = uniformPicture(0xFF);
         p[k.offset] = 0x00;
         if (k.offset + 1 < p.size()) p[k.offset + 1] = 0xFF;
-        maze::Grid want = filledGrid(maze::Empty);
-        want.at(k.column, k.row) = maze::Wall;
-        EXPECT_EQ(picture::decodePicture(p).cells, want.cells) << "offset " << k.offset;
+        formats::Grid want = filledGrid(formats::Empty);
+        want.at(k.column, k.row) = formats::Wall;
+        EXPECT_EQ(formats::decodePicture(p).cells, want.cells) << "offset " << k.offset;
     }
 }
 
@@ -137,7 +137,7 @@ TEST(PictureLayout, FillerBytesNeverReachTheMaze) {
         p[PixelOffset] = 0x03;
         for (std::size_t row = 0; row < 19; ++row)
             for (std::size_t f = 78; f < RowBytes; ++f) p[PixelOffset + row * RowBytes + f] = filler;
-        EXPECT_EQ(picture::decodePicture(p).cells, filledGrid(maze::Player).cells) << "filler " << int(filler);
+        EXPECT_EQ(formats::decodePicture(p).cells, filledGrid(formats::Player).cells) << "filler " << int(filler);
     }
 }
 
@@ -145,30 +145,30 @@ TEST(PictureLayout, UnknownIndexTakesThePixelReadBefore) {
     Bytes p = uniformPicture(0xFF);
     // Bottom row: its rightmost pixel is the goal; the next row starts with
     // an unknown index, so its leftmost cell is the goal too.
-    p[picture::pixelOffset(79, 21)] = 0xE0;
-    p[picture::pixelOffset(2, 20)] = Unknown;
+    p[formats::pixelOffset(79, 21)] = 0xE0;
+    p[formats::pixelOffset(2, 20)] = Unknown;
     // Inside a row: an obstacle, then two blended shades.
-    p[picture::pixelOffset(10, 12)] = 0xFC;
-    p[picture::pixelOffset(11, 12)] = 0x80;
-    p[picture::pixelOffset(12, 12)] = 0x1A;
-    maze::Grid g = picture::decodePicture(p);
-    EXPECT_EQ(g.at(2, 20), maze::Goal);
-    EXPECT_EQ(g.at(3, 20), maze::Empty);
-    EXPECT_EQ(g.at(11, 12), maze::Obstacle);
-    EXPECT_EQ(g.at(12, 12), maze::Obstacle);
-    EXPECT_EQ(g.at(13, 12), maze::Empty);
+    p[formats::pixelOffset(10, 12)] = 0xFC;
+    p[formats::pixelOffset(11, 12)] = 0x80;
+    p[formats::pixelOffset(12, 12)] = 0x1A;
+    formats::Grid g = formats::decodePicture(p);
+    EXPECT_EQ(g.at(2, 20), formats::Goal);
+    EXPECT_EQ(g.at(3, 20), formats::Empty);
+    EXPECT_EQ(g.at(11, 12), formats::Obstacle);
+    EXPECT_EQ(g.at(12, 12), formats::Obstacle);
+    EXPECT_EQ(g.at(13, 12), formats::Empty);
 }
 
 TEST(PictureLayout, LeadingUnknownPixelsAreEmpty) {
     Bytes p = uniformPicture(0x00);
     const std::uint8_t leading[] = {Unknown, 0x80, 0x1A, 0x10, 0xFE};
     for (std::size_t i = 0; i < std::size(leading); ++i) p[PixelOffset + i] = leading[i];
-    maze::Grid g = picture::decodePicture(p);
-    for (int c = 2; c <= 6; ++c) EXPECT_EQ(g.at(c, 21), maze::Empty) << c;
-    EXPECT_EQ(g.at(7, 21), maze::Wall);
+    formats::Grid g = formats::decodePicture(p);
+    for (int c = 2; c <= 6; ++c) EXPECT_EQ(g.at(c, 21), formats::Empty) << c;
+    EXPECT_EQ(g.at(7, 21), formats::Wall);
     // No pixel with a kind at all: text, say.
     Bytes notAPicture(3000, 'a');
-    EXPECT_EQ(picture::decodePicture(notAPicture).cells, filledGrid(maze::Empty).cells);
+    EXPECT_EQ(formats::decodePicture(notAPicture).cells, filledGrid(formats::Empty).cells);
 }
 
 TEST(PictureLayout, ShortFileCarriesTheLastKindToTheEnd) {
@@ -177,27 +177,27 @@ TEST(PictureLayout, ShortFileCarriesTheLastKindToTheEnd) {
         Bytes p = uniformPicture(0x00);
         p[last] = 0xFC;
         p.resize(last + 1);
-        maze::Grid g = picture::decodePicture(p);
-        for (int r = maze::FirstRow; r <= maze::LastRow; ++r)
-            for (int c = maze::FirstColumn; c <= maze::LastColumn; ++c)
-                EXPECT_EQ(g.at(c, r), picture::pixelOffset(c, r) < last ? maze::Wall : maze::Obstacle)
+        formats::Grid g = formats::decodePicture(p);
+        for (int r = formats::FirstRow; r <= formats::LastRow; ++r)
+            for (int c = formats::FirstColumn; c <= formats::LastColumn; ++c)
+                EXPECT_EQ(g.at(c, r), formats::pixelOffset(c, r) < last ? formats::Wall : formats::Obstacle)
                     << "cut at " << last + 1 << ", cell " << c << "," << r;
     }
     // Files that end before the pixel rows: headers full of wall indexes
     // still give no kind.
     for (std::size_t size : {std::size_t{0}, std::size_t{54}, std::size_t{1078}}) {
         Bytes p(size, 0x00);
-        EXPECT_EQ(picture::decodePicture(p).cells, filledGrid(maze::Empty).cells) << size;
+        EXPECT_EQ(formats::decodePicture(p).cells, filledGrid(formats::Empty).cells) << size;
     }
 }
 
 TEST(PictureLayout, HeadersAndBytesPastTheEndAreIgnored) {
     const Bytes base = pictureOf(randomGrid(7));
-    const maze::Grid want = randomGrid(7);
+    const formats::Grid want = randomGrid(7);
     // A longer file.
     Bytes longer = base;
     longer.insert(longer.end(), 500, 0xE0);
-    EXPECT_EQ(picture::decodePicture(longer).cells, want.cells);
+    EXPECT_EQ(formats::decodePicture(longer).cells, want.cells);
     // Headers of a 24-bit, compressed, wider picture and another colour table.
     Bytes other = base;
     other[0] = 'G';
@@ -206,16 +206,16 @@ TEST(PictureLayout, HeadersAndBytesPastTheEndAreIgnored) {
     other[28] = 24;   // bits per pixel
     other[30] = 1;    // compression
     for (std::size_t i = 54; i < PixelOffset; ++i) other[i] = static_cast<std::uint8_t>(i * 7);
-    EXPECT_EQ(picture::decodePicture(other).cells, want.cells);
+    EXPECT_EQ(formats::decodePicture(other).cells, want.cells);
 }
 
 TEST(PictureLayout, EncodeWritesRowsBottomFirstWithZeroFillers) {
-    maze::Grid g = filledGrid(maze::Empty);
-    g.at(2, 21) = maze::Wall;
-    g.at(79, 21) = maze::Player;
-    g.at(2, 3) = maze::Goal;
-    g.at(79, 3) = maze::Obstacle;
-    Bytes px = picture::encodePixelRows(g);
+    formats::Grid g = filledGrid(formats::Empty);
+    g.at(2, 21) = formats::Wall;
+    g.at(79, 21) = formats::Player;
+    g.at(2, 3) = formats::Goal;
+    g.at(79, 3) = formats::Obstacle;
+    Bytes px = formats::encodePixelRows(g);
     ASSERT_EQ(px.size(), 1520u);
     struct Case {
         std::size_t offset;
@@ -229,17 +229,17 @@ TEST(PictureLayout, EncodeWritesRowsBottomFirstWithZeroFillers) {
 
 TEST(PictureLayout, EncodeAndDecodeAreInverse) {
     for (std::uint32_t seed : {1u, 2u, 3u}) {
-        maze::Grid g = randomGrid(seed);
-        EXPECT_EQ(picture::decodePicture(pictureOf(g)).cells, g.cells) << seed;
+        formats::Grid g = randomGrid(seed);
+        EXPECT_EQ(formats::decodePicture(pictureOf(g)).cells, g.cells) << seed;
     }
-    for (std::uint8_t kind = maze::Wall; kind <= maze::Goal; ++kind) {
-        EXPECT_EQ(picture::IndexKind[picture::KindIndex[kind]], kind);
-        EXPECT_EQ(picture::decodePicture(pictureOf(filledGrid(kind))).cells, filledGrid(kind).cells);
+    for (std::uint8_t kind = formats::Wall; kind <= formats::Goal; ++kind) {
+        EXPECT_EQ(formats::IndexKind[formats::KindIndex[kind]], kind);
+        EXPECT_EQ(formats::decodePicture(pictureOf(filledGrid(kind))).cells, filledGrid(kind).cells);
     }
 }
 
 TEST(PictureTemplate, HoldsTheHeadersAndColours) {
-    const Bytes t = picture::pictureTemplate();
+    const Bytes t = formats::pictureTemplate();
     expectWellFormedTemplate(t);
     // Every index has the colour of its bits read as RRRGGGBB.
     const int scale7[] = {0, 36, 72, 109, 145, 182, 218, 255}, scale3[] = {0, 85, 170, 255};
@@ -248,7 +248,7 @@ TEST(PictureTemplate, HoldsTheHeadersAndColours) {
 }
 
 TEST(PictureTemplate, CopyStopsBeforeTheFirstEndByteAfterTheFirst) {
-    Bytes full = picture::pictureTemplate();
+    Bytes full = formats::pictureTemplate();
     Bytes cutAt10 = full;
     cutAt10[10] = 0x1A;
     Bytes leadingEnd = full;
@@ -267,7 +267,7 @@ TEST(PictureTemplate, CopyStopsBeforeTheFirstEndByteAfterTheFirst) {
         {"empty", {}, {0x1A}},
         {"just 0x1A 0x1A", {0x1A, 0x1A}, {0x1A}},
     };
-    for (const Case& k : cases) EXPECT_EQ(picture::copyTemplate(k.in), k.out) << k.what;
+    for (const Case& k : cases) EXPECT_EQ(formats::copyTemplate(k.in), k.out) << k.what;
 }
 
 // ===========================================================================
@@ -275,20 +275,20 @@ TEST(PictureTemplate, CopyStopsBeforeTheFirstEndByteAfterTheFirst) {
 // ===========================================================================
 
 TEST(PictureShipped, FilesAreWhatTheGeneratorsWrite) {
-    EXPECT_EQ(readFile(DataDir / "planszow.dat"), picture::pictureTemplate());
+    EXPECT_EQ(readFile(DataDir / "planszow.dat"), formats::pictureTemplate());
     EXPECT_EQ(readFile(DataDir / "PROBKI" / "wzor2.bmp"), pictureOf(example::exampleMaze()));
 }
 
 TEST(PictureShipped, ExampleLevelHoldsTheExampleMaze) {
     EXPECT_EQ(readFile(DataDir / "wzor2.mnd"),
-              maze::encodeLevel(example::exampleMaze(), example::ExampleObstacleCount));
+              formats::encodeLevel(example::exampleMaze(), example::ExampleObstacleCount));
 }
 
 TEST(PictureShipped, TemplateAndExampleAreWellFormed) {
     const Bytes t = readFile(DataDir / "planszow.dat");
     expectWellFormedTemplate(t);
     const Bytes w = readFile(DataDir / "PROBKI" / "wzor2.bmp");
-    ASSERT_EQ(w.size(), picture::PictureSize);
+    ASSERT_EQ(w.size(), formats::PictureSize);
     expectWellFormedTemplate(Bytes(w.begin(), w.begin() + PixelOffset));
 }
 
@@ -299,33 +299,33 @@ TEST(PictureShipped, ExampleIsAMazeThatCanBeWalked) {
         for (std::size_t x = 0; x < RowBytes; ++x) {
             std::uint8_t b = w[PixelOffset + row * RowBytes + x];
             if (x < 78) {
-                EXPECT_NE(picture::IndexKind[b], 0) << row << "," << x;
+                EXPECT_NE(formats::IndexKind[b], 0) << row << "," << x;
             } else {
                 EXPECT_EQ(b, 0);
             }
         }
-    maze::Grid g = picture::decodePicture(w);
+    formats::Grid g = formats::decodePicture(w);
     std::map<std::uint8_t, int> count;
     for (auto c : g.cells) ++count[c];
-    EXPECT_EQ(count[maze::Player], 1);
-    EXPECT_GE(count[maze::Goal], 1);
-    EXPECT_GE(count[maze::Obstacle], 1);
-    EXPECT_GT(count[maze::Wall], maze::CellCount / 3);
+    EXPECT_EQ(count[formats::Player], 1);
+    EXPECT_GE(count[formats::Goal], 1);
+    EXPECT_GE(count[formats::Obstacle], 1);
+    EXPECT_GT(count[formats::Wall], formats::CellCount / 3);
     // A goal is reachable from the player through cells that are no wall.
-    std::vector<bool> seen(maze::CellCount);
+    std::vector<bool> seen(formats::CellCount);
     std::deque<std::pair<int, int>> queue;
-    for (int c = maze::FirstColumn; c <= maze::LastColumn; ++c)
-        for (int r = maze::FirstRow; r <= maze::LastRow; ++r)
-            if (g.at(c, r) == maze::Player) queue.push_back({c, r});
+    for (int c = formats::FirstColumn; c <= formats::LastColumn; ++c)
+        for (int r = formats::FirstRow; r <= formats::LastRow; ++r)
+            if (g.at(c, r) == formats::Player) queue.push_back({c, r});
     bool reached = false;
     while (!queue.empty()) {
         auto [c, r] = queue.front();
         queue.pop_front();
-        if (c < maze::FirstColumn || c > maze::LastColumn || r < maze::FirstRow || r > maze::LastRow) continue;
-        int i = (c - maze::FirstColumn) * maze::Height + (r - maze::FirstRow);
-        if (seen[i] || g.at(c, r) == maze::Wall) continue;
+        if (c < formats::FirstColumn || c > formats::LastColumn || r < formats::FirstRow || r > formats::LastRow) continue;
+        int i = (c - formats::FirstColumn) * formats::Height + (r - formats::FirstRow);
+        if (seen[i] || g.at(c, r) == formats::Wall) continue;
         seen[i] = true;
-        reached |= g.at(c, r) == maze::Goal;
+        reached |= g.at(c, r) == formats::Goal;
         queue.insert(queue.end(), {{c + 1, r}, {c - 1, r}, {c, r + 1}, {c, r - 1}});
     }
     EXPECT_TRUE(reached);
@@ -406,7 +406,7 @@ TEST_F(PictureImport, AnyOtherKeyGoesOnToThePrompt) {
 }
 
 TEST_F(PictureImport, PictureBecomesTheMazeOfTheEditor) {
-    const maze::Grid g = randomGrid(11);
+    const formats::Grid g = randomGrid(11);
     writeFile("pic.bmp", pictureOf(g));
     ProgramRun run;
     runScript(run, importKeys("pic.bmp"));
@@ -415,23 +415,23 @@ TEST_F(PictureImport, PictureBecomesTheMazeOfTheEditor) {
     EXPECT_TRUE(maze::LevelFileName.empty());
     // The editor shows it (the cursor marker stands on the first cell).
     const std::map<std::uint8_t, std::uint8_t> glyph = {
-        {maze::Wall, 219}, {maze::Empty, ' '}, {maze::Player, 'o'}, {maze::Obstacle, '.'}, {maze::Goal, 'M'}};
-    for (int c = maze::FirstColumn; c <= maze::LastColumn; ++c)
-        for (int r = maze::FirstRow; r <= maze::LastRow; ++r)
+        {formats::Wall, 219}, {formats::Empty, ' '}, {formats::Player, 'o'}, {formats::Obstacle, '.'}, {formats::Goal, 'M'}};
+    for (int c = formats::FirstColumn; c <= formats::LastColumn; ++c)
+        for (int r = formats::FirstRow; r <= formats::LastRow; ++r)
             if (c != 2 || r != 3) {
                 EXPECT_EQ(run.screen.at(c, r).ch, glyph.at(g.at(c, r))) << c << "," << r;
             }
 }
 
 TEST_F(PictureImport, LeavingTheEditorAsksForALevelNameAndSaves) {
-    const maze::Grid g = randomGrid(12);
+    const formats::Grid g = randomGrid(12);
     writeFile("pic.bmp", pictureOf(g));
     ProgramRun run;
     runScript(run, importKeys("pic.bmp") + Bytes{Escape} + text("lvl") + Bytes{Enter} + text("3") + Bytes{Enter});
     ASSERT_FALSE(run.exhausted);
     EXPECT_EQ(run.outcome.exitCode, 0) << run.outcome.report;
     EXPECT_TRUE(textAt(run.screen, 1, 1, "Pod jaka nazwa zachowac labirynt"));
-    EXPECT_EQ(readFile("lvl.mnd"), maze::encodeLevel(g, 3));
+    EXPECT_EQ(readFile("lvl.mnd"), formats::encodeLevel(g, 3));
 }
 
 TEST_F(PictureImport, MissingPictureIsRunTimeError2) {
@@ -449,8 +449,8 @@ TEST_F(PictureImport, MissingPictureIsRunTimeError2) {
 class PictureExport : public ::testing::Test {
 protected:
     void SetUp() override {
-        writeFile("planszow.dat", picture::pictureTemplate());
-        writeFile("lvl.mnd", maze::encodeLevel(level, 9));
+        writeFile("planszow.dat", formats::pictureTemplate());
+        writeFile("lvl.mnd", formats::encodeLevel(level, 9));
     }
     ProgramRun& exportRun(const std::string& levelName, const std::string& pictureName) {
         runScript(run, exportKeys(levelName, pictureName));
@@ -458,7 +458,7 @@ protected:
         return run;
     }
     ScratchDir dir;
-    const maze::Grid level = randomGrid(21);
+    const formats::Grid level = randomGrid(21);
     ProgramRun run;
 };
 
@@ -475,7 +475,7 @@ TEST_F(PictureExport, PromptsBelowTheMenuThenWritesThePicture) {
     const Bytes out = readFile("out.bmp");
     ASSERT_EQ(out.size(), 2598u);
     EXPECT_EQ(out, pictureOf(level));
-    const auto index = [&](int c, int r) { return picture::KindIndex[level.at(c, r)]; };
+    const auto index = [&](int c, int r) { return formats::KindIndex[level.at(c, r)]; };
     EXPECT_EQ(out[1078], index(2, 21));
     EXPECT_EQ(out[1155], index(79, 21));
     EXPECT_EQ(out[1156], 0);
@@ -485,7 +485,7 @@ TEST_F(PictureExport, PromptsBelowTheMenuThenWritesThePicture) {
 }
 
 TEST_F(PictureExport, CopiesTheTemplateUpToItsEnd) {
-    Bytes full = picture::pictureTemplate();
+    Bytes full = formats::pictureTemplate();
     Bytes cutAt100 = full;
     cutAt100[100] = 0x1A;
     Bytes leadingEnd = full;
@@ -499,7 +499,7 @@ TEST_F(PictureExport, CopiesTheTemplateUpToItsEnd) {
         {"first byte 0x1A", leadingEnd, leadingEnd},
         {"empty", {}, {0x1A}},
     };
-    const Bytes pixels = picture::encodePixelRows(level);
+    const Bytes pixels = formats::encodePixelRows(level);
     for (const Case& k : cases) {
         writeFile("planszow.dat", k.templ);
         ProgramRun one;
@@ -507,18 +507,18 @@ TEST_F(PictureExport, CopiesTheTemplateUpToItsEnd) {
         EXPECT_EQ(one.outcome.exitCode, 0) << k.what;
         Bytes want = k.head + pixels;
         EXPECT_EQ(readFile("out.bmp"), want) << k.what;
-        EXPECT_EQ(picture::copyTemplate(k.templ), k.head) << k.what;
+        EXPECT_EQ(formats::copyTemplate(k.templ), k.head) << k.what;
     }
     EXPECT_EQ(readFile("out.bmp").size(), 1521u);  // the empty template, last
 }
 
 TEST_F(PictureExport, LevelNameIsTakenAsTypedUpTo12Characters) {
-    const maze::Grid other = randomGrid(22);
-    writeFile("abcdefgh.mnd", maze::encodeLevel(other, 1));
-    writeFile("plain", maze::encodeLevel(level, 1));
+    const formats::Grid other = randomGrid(22);
+    writeFile("abcdefgh.mnd", formats::encodeLevel(other, 1));
+    writeFile("plain", formats::encodeLevel(level, 1));
     struct Case {
         const char* typed;
-        const maze::Grid& maze;
+        const formats::Grid& maze;
     };
     const Case cases[] = {{"abcdefgh.mndXYZ", other}, {"plain", level}};
     for (const Case& k : cases) {
@@ -551,7 +551,7 @@ TEST_F(PictureExport, FailuresLeaveEveryFileAsItWas) {
         {"picture is the template, other spelling", false, "lvl.mnd", "./planszow.dat", 5},
     };
     for (const Case& k : cases) {
-        writeFile("planszow.dat", picture::pictureTemplate());
+        writeFile("planszow.dat", formats::pictureTemplate());
         writeFile("old.bmp", {'o', 'l', 'd'});
         if (k.removeTemplate) fs::remove("planszow.dat");
         const auto before = folderSnapshot(dir.path());
@@ -566,7 +566,7 @@ TEST_F(PictureExport, FailuresLeaveEveryFileAsItWas) {
 }
 
 TEST_F(PictureExport, ImportThenExportThenImportKeepsTheMaze) {
-    const maze::Grid g = randomGrid(31);
+    const formats::Grid g = randomGrid(31);
     const Bytes original = pictureOf(g);
     writeFile("pic.bmp", original);
     ProgramRun first;
@@ -588,27 +588,27 @@ TEST_F(PictureExport, ImportThenExportThenImportKeepsTheMaze) {
 // A picture the tool wrote must be in our layout; its colour table says
 // which colour each index has.  If the tool kept our table the import must
 // give `intended`; if it did not, the kinds still follow the indexes alone.
-void expectToolPictureImports(const std::string& name, const maze::Grid& intended) {
+void expectToolPictureImports(const std::string& name, const formats::Grid& intended) {
     const Bytes tool = readFile(name);
-    ASSERT_EQ(tool.size(), picture::PictureSize);
+    ASSERT_EQ(tool.size(), formats::PictureSize);
     ASSERT_EQ(le32(tool, 10), PixelOffset);
     ASSERT_EQ(le16(tool, 28), 8);
     ASSERT_EQ(le32(tool, 30), 0u);
-    for (int c = maze::FirstColumn; c <= maze::LastColumn; ++c)
-        for (int r = maze::FirstRow; r <= maze::LastRow; ++r)
-            ASSERT_EQ(tableColour(tool, tool[picture::pixelOffset(c, r)]), KindColour.at(intended.at(c, r)))
+    for (int c = formats::FirstColumn; c <= formats::LastColumn; ++c)
+        for (int r = formats::FirstRow; r <= formats::LastRow; ++r)
+            ASSERT_EQ(tableColour(tool, tool[formats::pixelOffset(c, r)]), KindColour.at(intended.at(c, r)))
                 << "tool drew another colour at " << c << "," << r;
 
-    const Bytes ours = picture::pictureTemplate();
+    const Bytes ours = formats::pictureTemplate();
     bool keptTable = std::equal(ours.begin() + 54, ours.end(), tool.begin() + 54);
-    const maze::Grid got = importThroughProgram(name);
+    const formats::Grid got = importThroughProgram(name);
     if (keptTable) {
         EXPECT_EQ(got.cells, intended.cells);
         return;
     }
-    for (int c = maze::FirstColumn; c <= maze::LastColumn; ++c)
-        for (int r = maze::FirstRow; r <= maze::LastRow; ++r)
-            if (std::uint8_t kind = picture::IndexKind[tool[picture::pixelOffset(c, r)]]) {
+    for (int c = formats::FirstColumn; c <= formats::LastColumn; ++c)
+        for (int r = formats::FirstRow; r <= formats::LastRow; ++r)
+            if (std::uint8_t kind = formats::IndexKind[tool[formats::pixelOffset(c, r)]]) {
                 EXPECT_EQ(got.at(c, r), kind) << c << "," << r;
             }
 }
@@ -620,8 +620,8 @@ protected:
 
 TEST_F(PictureTool, IdentifyReadsExportedAndExamplePictures) {
     REQUIRE_IMAGE_TOOL();
-    writeFile("planszow.dat", picture::pictureTemplate());
-    writeFile("lvl.mnd", maze::encodeLevel(randomGrid(41), 0));
+    writeFile("planszow.dat", formats::pictureTemplate());
+    writeFile("lvl.mnd", formats::encodeLevel(randomGrid(41), 0));
     ProgramRun run;
     runScript(run, exportKeys("lvl.mnd", "out.bmp"));
     ASSERT_EQ(run.outcome.exitCode, 0) << run.outcome.report;
@@ -633,7 +633,7 @@ TEST_F(PictureTool, IdentifyReadsExportedAndExamplePictures) {
 
 TEST_F(PictureTool, PictureFlippedByTheToolImportsFlipped) {
     REQUIRE_IMAGE_TOOL();
-    const maze::Grid g = example::exampleMaze();
+    const formats::Grid g = example::exampleMaze();
     writeFile("in.bmp", pictureOf(g));
     ASSERT_EQ(std::system("convert in.bmp -flip -compress None BMP3:flip.bmp"), 0);
     expectToolPictureImports("flip.bmp", flippedVertically(g));
@@ -643,14 +643,14 @@ TEST_F(PictureTool, PixelsDrawnByTheToolImport) {
     REQUIRE_IMAGE_TOOL();
     // A 16 x 16 picture holding each of our 256 colours once, for the tool
     // to map its drawing onto.
-    Bytes palette = picture::pictureTemplate();
+    Bytes palette = formats::pictureTemplate();
     palette[2] = 0x36, palette[3] = 0x05;  // file size 1334
     palette[18] = 16, palette[22] = 16;    // 16 x 16
     palette[34] = 0x00, palette[35] = 0x01;  // 256 pixel bytes
     for (int i = 0; i < 256; ++i) palette.push_back(static_cast<std::uint8_t>(i));
     writeFile("palette.bmp", palette);
 
-    maze::Grid intended = filledGrid(maze::Empty);
+    formats::Grid intended = filledGrid(formats::Empty);
     writeFile("in.bmp", pictureOf(intended));
     struct Point {
         int x, y;  // picture coordinates, top row 0
@@ -658,15 +658,15 @@ TEST_F(PictureTool, PixelsDrawnByTheToolImport) {
         const char* colour;
     };
     const Point points[] = {
-        {0, 0, maze::Wall, "rgb(0,0,0)"},        {5, 3, maze::Player, "rgb(0,0,255)"},
-        {40, 10, maze::Obstacle, "rgb(255,255,0)"}, {77, 18, maze::Goal, "rgb(255,0,0)"},
-        {77, 0, maze::Wall, "rgb(0,0,0)"},       {41, 10, maze::Wall, "rgb(0,0,0)"},
+        {0, 0, formats::Wall, "rgb(0,0,0)"},        {5, 3, formats::Player, "rgb(0,0,255)"},
+        {40, 10, formats::Obstacle, "rgb(255,255,0)"}, {77, 18, formats::Goal, "rgb(255,0,0)"},
+        {77, 0, formats::Wall, "rgb(0,0,0)"},       {41, 10, formats::Wall, "rgb(0,0,0)"},
     };
     std::string command = "convert in.bmp";
     for (const Point& p : points) {
         command += " -fill '" + std::string(p.colour) + "' -draw 'point " + std::to_string(p.x) + "," +
                    std::to_string(p.y) + "'";
-        intended.at(maze::FirstColumn + p.x, maze::FirstRow + p.y) = p.kind;
+        intended.at(formats::FirstColumn + p.x, formats::FirstRow + p.y) = p.kind;
     }
     command += " +dither -remap palette.bmp -type Palette -compress None BMP3:drawn.bmp";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;

@@ -17,18 +17,18 @@ using namespace testing_support;
 namespace {
 
 // The level the tests load: empty but for a wall down column 40, count 9.
-maze::Grid oldGrid() {
-    maze::Grid g{};
-    g.cells.fill(maze::Empty);
-    for (int r = maze::FirstRow; r <= maze::LastRow; ++r) g.at(40, r) = maze::Wall;
+formats::Grid oldGrid() {
+    formats::Grid g{};
+    g.cells.fill(formats::Empty);
+    for (int r = formats::FirstRow; r <= formats::LastRow; ++r) g.at(40, r) = formats::Wall;
     return g;
 }
-const Bytes OldLevel = maze::encodeLevel(oldGrid(), 9);
+const Bytes OldLevel = formats::encodeLevel(oldGrid(), 9);
 
 // The old level with DrawKeys drawn over it.
-maze::Grid editedGrid() {
-    maze::Grid g = drawnGrid();
-    for (int r = maze::FirstRow; r <= maze::LastRow; ++r) g.at(40, r) = maze::Wall;
+formats::Grid editedGrid() {
+    formats::Grid g = drawnGrid();
+    for (int r = formats::FirstRow; r <= formats::LastRow; ++r) g.at(40, r) = formats::Wall;
     return g;
 }
 

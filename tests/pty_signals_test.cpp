@@ -179,9 +179,9 @@ TEST_F(PtyRescue, SavedLevelDisarmsTheRescue) {
     EXPECT_TRUE(end.exited(0)) << end.describe();
     EXPECT_EQ(filesIn(dir.path()), std::set<std::string>{"plan.mnd"});
     Bytes saved = readFile(dir.path() / "plan.mnd");
-    ASSERT_EQ(saved.size(), maze::LevelFileSize);
+    ASSERT_EQ(saved.size(), formats::LevelFileSize);
     EXPECT_EQ(saved.back(), 7);
-    EXPECT_EQ(maze::decodeLevel(saved).cells, drawnGrid().cells);
+    EXPECT_EQ(formats::decodeLevel(saved).cells, drawnGrid().cells);
 }
 
 // The rescue file is a level like any other: menu choice 2 loads it, and
@@ -200,9 +200,9 @@ TEST_F(PtyRescue, RescueLoadsBackThroughTheMenu) {
     EXPECT_FALSE(run.exhausted);
     EXPECT_EQ(run.outcome.exitCode, 0);
     Bytes saved = readFile(dir.path() / "ratunek.mnd");
-    ASSERT_EQ(saved.size(), maze::LevelFileSize);
+    ASSERT_EQ(saved.size(), formats::LevelFileSize);
     EXPECT_EQ(saved.back(), 3);
-    EXPECT_EQ(maze::decodeLevel(saved).cells, drawnGrid().cells);
+    EXPECT_EQ(formats::decodeLevel(saved).cells, drawnGrid().cells);
 }
 
 // ---- the terminal goes away, stops, resizes ----------------------------------
@@ -374,8 +374,8 @@ TEST_F(PtyTerminal, AltWithoutAPcCodeDoesNothingInTheEditor) {
     EXPECT_EQ(s.output().find("Pod jaka nazwa", at), std::string::npos) << "Alt ended editing";
     s.signal(SIGTERM);
     EXPECT_TRUE(s.waitEnd(3000).signalled(SIGTERM));
-    maze::Grid empty{};
-    empty.cells.fill(maze::Empty);
+    formats::Grid empty{};
+    empty.cells.fill(formats::Empty);
     EXPECT_TRUE(isRescueOf(dir.path() / "ratunek.mnd", empty));
 }
 

@@ -49,8 +49,8 @@ const std::string ExportPicture = "Podaj nazwe pliku BMP >>";
 }
 
 
-maze::Grid patternGrid() {
-    maze::Grid g{};
+formats::Grid patternGrid() {
+    formats::Grid g{};
     for (std::size_t i = 0; i < g.cells.size(); ++i) g.cells[i] = static_cast<std::uint8_t>(1 + (i * 7 + i / 19) % 5);
     return g;
 }
@@ -59,13 +59,13 @@ class StandardStreams : public ::testing::Test {
 protected:
     void SetUp() override {
         fs::copy_file(Data / "planszow.dat", dir.path() / "planszow.dat");
-        writeFile(dir.path() / "lvl.mnd", maze::encodeLevel(patternGrid(), 3));
+        writeFile(dir.path() / "lvl.mnd", formats::encodeLevel(patternGrid(), 3));
         before_ = filesIn(dir.path());
     }
     // No file was added or changed.
     void expectNothingWritten() const {
         EXPECT_EQ(filesIn(dir.path()), before_);
-        EXPECT_EQ(readFile(dir.path() / "lvl.mnd"), maze::encodeLevel(patternGrid(), 3));
+        EXPECT_EQ(readFile(dir.path() / "lvl.mnd"), formats::encodeLevel(patternGrid(), 3));
     }
     ScratchDir dir;
     std::set<std::string> before_;
@@ -129,8 +129,8 @@ TEST_F(StandardStreams, ImportReadsARedirectedStandardInput) {
     ASSERT_TRUE(s.waitFor("Ile przeszkod", at));
     s.write("0\r");
     EXPECT_TRUE(s.waitEnd(3000).exited(0));
-    const maze::Grid expected = picture::decodePicture(readFile(Data / "PROBKI" / "wzor2.bmp"));
-    EXPECT_EQ(readFile(dir.path() / "imp.mnd"), maze::encodeLevel(expected, 0));
+    const formats::Grid expected = formats::decodePicture(readFile(Data / "PROBKI" / "wzor2.bmp"));
+    EXPECT_EQ(readFile(dir.path() / "imp.mnd"), formats::encodeLevel(expected, 0));
 }
 
 // The level from standard input and the picture to standard output, both
@@ -143,7 +143,7 @@ TEST_F(StandardStreams, ExportUsesRedirectedStandardStreams) {
     ASSERT_TRUE(runJob(s, "4", {{ExportLevel, "\r"}, {ExportPicture, "\r"}}));
     EXPECT_TRUE(s.waitEnd(3000).exited(0));
     Bytes expected = readFile(Data / "planszow.dat");
-    Bytes rows = picture::encodePixelRows(patternGrid());
+    Bytes rows = formats::encodePixelRows(patternGrid());
     expected.insert(expected.end(), rows.begin(), rows.end());
     EXPECT_EQ(readFile(dir.path() / "stdout.txt"), expected);
 }
@@ -200,7 +200,7 @@ TEST_F(StandardStreams, ScreenIsPresentedBeforeAReadThatWaits) {
     // Now the writer: the level comes, the editor shows it.
     int fd = ::open((dir.path() / "rura.mnd").c_str(), O_WRONLY);
     ASSERT_GE(fd, 0);
-    Bytes level = maze::encodeLevel(patternGrid(), 0);
+    Bytes level = formats::encodeLevel(patternGrid(), 0);
     ASSERT_EQ(::write(fd, level.data(), level.size()), static_cast<ssize_t>(level.size()));
     ::close(fd);
     EXPECT_TRUE(s.waitFor(Legend, at));

@@ -56,13 +56,13 @@ inline const std::string DrawKeys = "\r"                 // wall at (2,3)
                              "\x1bOC" "4\r"       // obstacle at (4,4)
                              "\x1b[B" "1\r";      // wall at (4,5)
 
-inline maze::Grid drawnGrid() {
-    maze::Grid g = filledGrid(maze::Empty);
-    g.at(2, 3) = maze::Wall;
-    g.at(3, 3) = maze::Player;
-    g.at(3, 4) = maze::Goal;
-    g.at(4, 4) = maze::Obstacle;
-    g.at(4, 5) = maze::Wall;
+inline formats::Grid drawnGrid() {
+    formats::Grid g = filledGrid(formats::Empty);
+    g.at(2, 3) = formats::Wall;
+    g.at(3, 3) = formats::Player;
+    g.at(3, 4) = formats::Goal;
+    g.at(4, 4) = formats::Obstacle;
+    g.at(4, 5) = formats::Wall;
     return g;
 }
 
@@ -89,13 +89,13 @@ inline ::testing::AssertionResult drawnToNameQuestion(PtySession& s, std::size_t
 }
 
 // `file` is a complete level file (count 0) of `grid`.
-inline ::testing::AssertionResult isRescueOf(const fs::path& file, const maze::Grid& grid) {
+inline ::testing::AssertionResult isRescueOf(const fs::path& file, const formats::Grid& grid) {
     if (!fs::exists(file)) return ::testing::AssertionFailure() << file << " was not written";
     Bytes b = readFile(file);
-    if (b.size() != maze::LevelFileSize) return ::testing::AssertionFailure() << file << " has " << b.size() << " bytes";
+    if (b.size() != formats::LevelFileSize) return ::testing::AssertionFailure() << file << " has " << b.size() << " bytes";
     if (std::string(b.begin(), b.begin() + 8) != "MNDLEVEL") return ::testing::AssertionFailure() << "no magic";
     if (b.back() != 0) return ::testing::AssertionFailure() << "count " << int(b.back());
-    if (maze::decodeLevel(b).cells != grid.cells) return ::testing::AssertionFailure() << "other cells";
+    if (formats::decodeLevel(b).cells != grid.cells) return ::testing::AssertionFailure() << "other cells";
     return ::testing::AssertionSuccess();
 }
 

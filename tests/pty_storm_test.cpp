@@ -174,12 +174,12 @@ TEST_P(PtyStorm, EditorSurvivesAndSavesAValidMaze) {
     EXPECT_TRUE(stayedOnScreen(s.output()));
 
     Bytes saved = readFile(ptyDir.path() / "burza.mnd");
-    ASSERT_EQ(saved.size(), maze::LevelFileSize);
+    ASSERT_EQ(saved.size(), formats::LevelFileSize);
     EXPECT_EQ(saved.back(), 9);
     int players = 0;
-    for (std::size_t i = maze::LevelCellsOffset; i < maze::LevelFileSize - 1; ++i) {
+    for (std::size_t i = formats::LevelCellsOffset; i < formats::LevelFileSize - 1; ++i) {
         ASSERT_TRUE(saved[i] >= 1 && saved[i] <= 5) << "byte " << i << " is " << int(saved[i]);
-        players += saved[i] == maze::Player;
+        players += saved[i] == formats::Player;
     }
     EXPECT_LE(players, 1);
 
@@ -230,7 +230,7 @@ TEST_F(PtyStormScreens, SaveDialogueNameLine) {
     ASSERT_EQ(files.size(), 1u);
     const std::string name = files.begin()->first;
     EXPECT_LE(name.size(), 12u);
-    EXPECT_EQ(files.begin()->second.size(), maze::LevelFileSize);
+    EXPECT_EQ(files.begin()->second.size(), formats::LevelFileSize);
 
     // The same keys in-process choose the same name.
     ScratchDir inDir;

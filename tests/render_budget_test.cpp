@@ -65,11 +65,11 @@ std::vector<Budget> everydayBudgets() {
     return {
         {arrowWalk(500), 12.5, SingleKeyBudget},
         {unchangedKeys(500), 0, 0},   // a key that changes nothing sends nothing
-        {placements(maze::Wall, 200), 10.5, SingleKeyBudget},
-        {placements(maze::Empty, 200), 6.5, SingleKeyBudget},
-        {placements(maze::Player, 200), 6.5, SingleKeyBudget},
-        {placements(maze::Obstacle, 200), 9.0, SingleKeyBudget},
-        {placements(maze::Goal, 200), 9.0, SingleKeyBudget},
+        {placements(formats::Wall, 200), 10.5, SingleKeyBudget},
+        {placements(formats::Empty, 200), 6.5, SingleKeyBudget},
+        {placements(formats::Player, 200), 6.5, SingleKeyBudget},
+        {placements(formats::Obstacle, 200), 9.0, SingleKeyBudget},
+        {placements(formats::Goal, 200), 9.0, SingleKeyBudget},
     };
 }
 
@@ -91,7 +91,7 @@ TEST(RenderBudget, NearTheByteFloor) {
     std::vector<Case> cases = {
         {firstScreen(true), 1.05}, {firstScreen(false), 1.05}, {codeViews(4), 1.05}, {arrowWalk(200), 1.1},
     };
-    for (int kind = maze::Wall; kind <= maze::Goal; ++kind) cases.push_back({placements(kind, 60), 1.1});
+    for (int kind = formats::Wall; kind <= formats::Goal; ++kind) cases.push_back({placements(kind, 60), 1.1});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script.name);
         OursPresenter ours;
@@ -114,8 +114,8 @@ TEST(RenderBudget, ScriptsDoWhatTheBudgetsAssume) {
     EXPECT_TRUE(std::all_of(walk.keys.begin(), walk.keys.end(), [](const KeyUpdate& k) { return k.changedCells >= 2; }));
 
     OursPresenter again;
-    play(placements(maze::Goal, 20), {&again});
-    EXPECT_EQ(std::count(maze::MazeGrid.cells.begin(), maze::MazeGrid.cells.end(), maze::Goal), 20);
+    play(placements(formats::Goal, 20), {&again});
+    EXPECT_EQ(std::count(maze::MazeGrid.cells.begin(), maze::MazeGrid.cells.end(), formats::Goal), 20);
 }
 
 }  // namespace

@@ -30,11 +30,11 @@ namespace {
 
 // The level the tests load (all walls, count 4) and what the script below
 // makes of it: (2,3) emptied, saved back with count 7.
-const Bytes OldLevel = maze::encodeLevel(filledGrid(maze::Wall), 4);
+const Bytes OldLevel = formats::encodeLevel(filledGrid(formats::Wall), 4);
 Bytes savedLevel() {
-    maze::Grid g = filledGrid(maze::Wall);
-    g.at(2, 3) = maze::Empty;
-    return maze::encodeLevel(g, 7);
+    formats::Grid g = filledGrid(formats::Wall);
+    g.at(2, 3) = formats::Empty;
+    return formats::encodeLevel(g, 7);
 }
 const Bytes EditAndSave = loadMaze("lvl") + text("2") + Bytes{Enter, Escape} + line("7");
 
@@ -121,7 +121,7 @@ TEST_F(Replace, ExportFollowsALinkAndReplacesAnOldPicture) {
     fs::create_symlink("out/real.bmp", "pic.bmp");
     writeFile("old.bmp", Bytes(5000, 0x55));
     Bytes expected = readFile("planszow.dat");
-    Bytes rows = picture::encodePixelRows(filledGrid(maze::Wall));
+    Bytes rows = formats::encodePixelRows(filledGrid(formats::Wall));
     expected.insert(expected.end(), rows.begin(), rows.end());
 
     runToTheEnd(text(" 4lvl.mnd\rpic.bmp\r"));
@@ -178,15 +178,15 @@ TEST_F(Replace, NamedTemporaryFilesWhereThereAreNoUnnamedOnes) {
     if (code == -1) GTEST_SKIP() << "this kernel takes no seccomp filter";
     EXPECT_EQ(code, 106);
     EXPECT_EQ(readFile("lvl.mnd"), OldLevel);
-    maze::Grid edited = filledGrid(maze::Wall);
-    edited.at(2, 3) = maze::Empty;
-    EXPECT_EQ(readFile("ratunek.mnd"), maze::encodeLevel(edited, 0));
+    formats::Grid edited = filledGrid(formats::Wall);
+    edited.at(2, 3) = formats::Empty;
+    EXPECT_EQ(readFile("ratunek.mnd"), formats::encodeLevel(edited, 0));
     EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{"lvl.mnd", "ratunek.mnd"}));
 
     EXPECT_EQ(runWithoutUnnamedFiles(EditAndSave), 0);
     EXPECT_EQ(readFile("lvl.mnd"), savedLevel());
     EXPECT_EQ(runWithoutUnnamedFiles(newMaze() + Bytes{Escape} + line("nowy") + line("3")), 0);
-    EXPECT_EQ(readFile("nowy.mnd"), maze::encodeLevel(filledGrid(maze::Empty), 3));
+    EXPECT_EQ(readFile("nowy.mnd"), formats::encodeLevel(filledGrid(formats::Empty), 3));
     EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{"lvl.mnd", "nowy.mnd", "ratunek.mnd"}));
 }
 

@@ -202,14 +202,14 @@ TEST_F(StartupMenu, LoadPromptAndYellowEcho) {
 }
 
 // A level whose cells are all Wall but one Goal at (5, 4).
-maze::Grid sampleGrid() {
-    maze::Grid g = filledGrid(maze::Wall);
-    g.at(5, 4) = maze::Goal;
+formats::Grid sampleGrid() {
+    formats::Grid g = filledGrid(formats::Wall);
+    g.at(5, 4) = formats::Goal;
     return g;
 }
 
 TEST_F(StartupMenu, LoadedLevelIsShownAndHidesNoPositionDisplay) {
-    writeFile("lvl.mnd", maze::encodeLevel(sampleGrid(), 3));
+    writeFile("lvl.mnd", formats::encodeLevel(sampleGrid(), 3));
     runScript(run, loadMaze("lvl"));
     ASSERT_TRUE(run.exhausted);
     EXPECT_EQ(maze::LevelFileName, "lvl.mnd");
@@ -224,7 +224,7 @@ TEST_F(StartupMenu, LoadedLevelIsShownAndHidesNoPositionDisplay) {
 }
 
 TEST_F(StartupMenu, TenCharacterNameOpensItsFirstEightWithExtension) {
-    writeFile("abcdefgh.mnd", maze::encodeLevel(sampleGrid(), 0));
+    writeFile("abcdefgh.mnd", formats::encodeLevel(sampleGrid(), 0));
     runScript(run, loadMaze("abcdefghij"));
     ASSERT_TRUE(run.exhausted) << run.outcome.report;
     EXPECT_EQ(maze::LevelFileName, "abcdefgh.mnd");
@@ -232,7 +232,7 @@ TEST_F(StartupMenu, TenCharacterNameOpensItsFirstEightWithExtension) {
 }
 
 TEST_F(StartupMenu, EmptyNameOpensDotMnd) {
-    writeFile(".mnd", maze::encodeLevel(sampleGrid(), 0));
+    writeFile(".mnd", formats::encodeLevel(sampleGrid(), 0));
     runScript(run, loadMaze(""));
     ASSERT_TRUE(run.exhausted) << run.outcome.report;
     EXPECT_EQ(maze::LevelFileName, ".mnd");

@@ -23,14 +23,14 @@ constexpr std::uint8_t ExampleObstacleCount = ObstaclesOnPath;
 
 // Maze coordinates x = 0..77, y = 0..18 are cell (2 + x, 3 + y).  Rooms
 // stand on odd x and odd y; everything else starts as wall.
-constexpr int RoomsX = (maze::Width - 1) / 2;   // 38: x = 1..75
-constexpr int RoomsY = (maze::Height - 1) / 2;  // 9:  y = 1..17
+constexpr int RoomsX = (formats::Width - 1) / 2;   // 38: x = 1..75
+constexpr int RoomsY = (formats::Height - 1) / 2;  // 9:  y = 1..17
 
-inline std::uint8_t& cell(maze::Grid& g, int x, int y) { return g.at(maze::FirstColumn + x, maze::FirstRow + y); }
+inline std::uint8_t& cell(formats::Grid& g, int x, int y) { return g.at(formats::FirstColumn + x, formats::FirstRow + y); }
 
-inline maze::Grid exampleMaze() {
-    maze::Grid g{};
-    g.cells.fill(maze::Wall);
+inline formats::Grid exampleMaze() {
+    formats::Grid g{};
+    g.cells.fill(formats::Wall);
 
     // Recursive backtracker with an explicit stack over the rooms.  std::mt19937
     // gives the same numbers everywhere; the modulo keeps the choice portable.
@@ -38,7 +38,7 @@ inline maze::Grid exampleMaze() {
     std::vector<bool> seen(RoomsX * RoomsY, false);
     std::vector<std::pair<int, int>> stack{{0, 0}};
     seen[0] = true;
-    cell(g, 1, 1) = maze::Empty;
+    cell(g, 1, 1) = formats::Empty;
     constexpr int Steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
     while (!stack.empty()) {
         auto [rx, ry] = stack.back();
@@ -54,25 +54,25 @@ inline maze::Grid exampleMaze() {
         int d = open[rng() % open.size()];
         int nx = rx + Steps[d][0], ny = ry + Steps[d][1];
         seen[ny * RoomsX + nx] = true;
-        cell(g, 2 * rx + 1 + Steps[d][0], 2 * ry + 1 + Steps[d][1]) = maze::Empty;  // the wall between
-        cell(g, 2 * nx + 1, 2 * ny + 1) = maze::Empty;
+        cell(g, 2 * rx + 1 + Steps[d][0], 2 * ry + 1 + Steps[d][1]) = formats::Empty;  // the wall between
+        cell(g, 2 * nx + 1, 2 * ny + 1) = formats::Empty;
         stack.push_back({nx, ny});
     }
 
     // The way from the player to the goal, by breadth-first search.
     const int startX = 1, startY = 1, goalX = 2 * RoomsX - 1, goalY = 2 * RoomsY - 1;
-    std::vector<int> from(maze::CellCount, -1);
-    auto id = [](int x, int y) { return y * maze::Width + x; };
+    std::vector<int> from(formats::CellCount, -1);
+    auto id = [](int x, int y) { return y * formats::Width + x; };
     std::deque<int> queue{id(startX, startY)};
     from[id(startX, startY)] = id(startX, startY);
     while (!queue.empty()) {
         int here = queue.front();
         queue.pop_front();
-        int x = here % maze::Width, y = here / maze::Width;
+        int x = here % formats::Width, y = here / formats::Width;
         for (auto& s : Steps) {
             int nx = x + s[0], ny = y + s[1];
-            if (nx < 0 || nx >= maze::Width || ny < 0 || ny >= maze::Height) continue;
-            if (cell(g, nx, ny) != maze::Empty || from[id(nx, ny)] >= 0) continue;
+            if (nx < 0 || nx >= formats::Width || ny < 0 || ny >= formats::Height) continue;
+            if (cell(g, nx, ny) != formats::Empty || from[id(nx, ny)] >= 0) continue;
             from[id(nx, ny)] = here;
             queue.push_back(id(nx, ny));
         }
@@ -83,10 +83,10 @@ inline maze::Grid exampleMaze() {
     // Obstacles evenly along the way, then the player and the goal.
     for (int k = 1; k <= ObstaclesOnPath; ++k) {
         int at = path[path.size() * k / (ObstaclesOnPath + 1)];
-        cell(g, at % maze::Width, at / maze::Width) = maze::Obstacle;
+        cell(g, at % formats::Width, at / formats::Width) = formats::Obstacle;
     }
-    cell(g, startX, startY) = maze::Player;
-    cell(g, goalX, goalY) = maze::Goal;
+    cell(g, startX, startY) = formats::Player;
+    cell(g, goalX, goalY) = formats::Goal;
     return g;
 }
 

@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (argc == 3) {
-        const auto level = maze::encodeLevel(example::exampleMaze(), example::ExampleObstacleCount);
+        const auto level = formats::encodeLevel(example::exampleMaze(), example::ExampleObstacleCount);
         std::ofstream out(argv[2], std::ios::binary);
         out.write(reinterpret_cast<const char*>(level.data()), static_cast<std::streamsize>(level.size()));
         if (!out) {
@@ -23,8 +23,8 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    auto bytes = picture::pictureTemplate();
-    const auto pixels = picture::encodePixelRows(example::exampleMaze());
+    auto bytes = formats::pictureTemplate();
+    const auto pixels = formats::encodePixelRows(example::exampleMaze());
     bytes.insert(bytes.end(), pixels.begin(), pixels.end());
     std::ofstream out(argv[1], std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));

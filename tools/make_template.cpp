@@ -9,7 +9,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: make_template OUTPUT\n");
         return 2;
     }
-    const auto bytes = picture::pictureTemplate();
+    const auto bytes = formats::pictureTemplate();
     std::ofstream out(argv[1], std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     out.close();

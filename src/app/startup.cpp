@@ -22,9 +22,9 @@ void startUp() {
     maze::resetEditorState();
     runMainMenu();
     console::setTextColor(console::Grey);
-    editor::selectedKind = maze::Wall;
+    editor::selectedKind = formats::Wall;
     editor::drawEditorScreen();
-    editor::showSelection(maze::Wall);
+    editor::showSelection(formats::Wall);
     editor::runEditor();
 }
 

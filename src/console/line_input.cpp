@@ -99,10 +99,10 @@ long readNumber() {
     std::string_view word;
     do {
         line = readLine(NumberLineMax);
-        word = maze::firstWord(line);
+        word = formats::firstWord(line);
     } while (word.empty());
     long value = 0;
-    if (!maze::parseNumber(word, value)) runtime::runError(runtime::BadNumber);
+    if (!formats::parseNumber(word, value)) runtime::runError(runtime::BadNumber);
     return value;
 }
 

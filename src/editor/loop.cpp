@@ -10,7 +10,7 @@
 
 namespace editor {
 
-std::uint8_t selectedKind = maze::Wall;
+std::uint8_t selectedKind = formats::Wall;
 
 namespace {
 using maze::Cursor;
@@ -44,7 +44,7 @@ void selectKind(std::uint8_t kind) {
 }
 
 void placeSelection() {
-    if (selectedKind == maze::Player && !noPlayerPlaced()) selectKind(maze::Empty);
+    if (selectedKind == formats::Player && !noPlayerPlaced()) selectKind(formats::Empty);
     maze::MazeGrid.at(Cursor.column, Cursor.row) = selectedKind;
 }
 
@@ -59,16 +59,16 @@ void walkCursorTo(int column, int row) {
 }
 
 void clampCursor() {
-    if (Cursor.column > maze::LastColumn) Cursor.column = maze::LastColumn;
-    if (Cursor.column < maze::FirstColumn) Cursor.column = maze::FirstColumn;
-    if (Cursor.row < maze::FirstRow) Cursor.row = maze::FirstRow;
-    if (Cursor.row > maze::LastRow) Cursor.row = maze::LastRow;
+    if (Cursor.column > formats::LastColumn) Cursor.column = formats::LastColumn;
+    if (Cursor.column < formats::FirstColumn) Cursor.column = formats::FirstColumn;
+    if (Cursor.row < formats::FirstRow) Cursor.row = formats::FirstRow;
+    if (Cursor.row > formats::LastRow) Cursor.row = formats::LastRow;
 }
 
 bool noPlayerPlaced() {
-    for (int c = maze::FirstColumn; c <= maze::LastColumn; ++c)
-        for (int r = maze::FirstRow; r <= maze::LastRow; ++r)
-            if (maze::MazeGrid.at(c, r) == maze::Player) return false;
+    for (int c = formats::FirstColumn; c <= formats::LastColumn; ++c)
+        for (int r = formats::FirstRow; r <= formats::LastRow; ++r)
+            if (maze::MazeGrid.at(c, r) == formats::Player) return false;
     return true;
 }
 

@@ -28,8 +28,8 @@ struct Stroke {
 Stroke stroke;
 
 bool isMazeCell(Point p) {
-    return p.column >= maze::FirstColumn && p.column <= maze::LastColumn && p.row >= maze::FirstRow &&
-           p.row <= maze::LastRow;
+    return p.column >= formats::FirstColumn && p.column <= formats::LastColumn && p.row >= formats::FirstRow &&
+           p.row <= formats::LastRow;
 }
 
 // Arrows to the cell, then Enter.
@@ -85,8 +85,8 @@ bool press(MouseButton button, Point p) {
     }
     if (button == MouseButton::Right && isMazeCell(p)) {
         const std::uint8_t kind = maze::MazeGrid.at(p.column, p.row);
-        if (maze::isCellKind(kind)) selectKind(kind);
-        return maze::isCellKind(kind);
+        if (formats::isCellKind(kind)) selectKind(kind);
+        return formats::isCellKind(kind);
     }
     return false;
 }

@@ -57,10 +57,10 @@ const GlyphTable& glyphTable() {
     static GlyphTable table = [] {
         GlyphTable t{};
         for (int code = 0; code < 256; ++code)
-            t.of[code] = maze::isCellKind(static_cast<std::uint8_t>(code)) ? Glyphs[code] : Glyphs[maze::Empty];
+            t.of[code] = formats::isCellKind(static_cast<std::uint8_t>(code)) ? Glyphs[code] : Glyphs[formats::Empty];
         return t;
     }();
-    table.of[maze::Wall].ch = wallGlyph;
+    table.of[formats::Wall].ch = wallGlyph;
     return table;
 }
 
@@ -83,7 +83,7 @@ void drawEditorScreen() {
     writeWallGlyphs(Columns);
     gotoXY(1, 22);
     writeWallGlyphs(Columns);
-    for (int r = maze::FirstRow; r <= maze::LastRow; ++r) {
+    for (int r = formats::FirstRow; r <= formats::LastRow; ++r) {
         gotoXY(1, r);
         writeWallGlyphs(1);
         gotoXY(80, r);
@@ -102,8 +102,8 @@ namespace {
 template <bool Printable>
 void drawCells(const GlyphTable& table) {
     const std::uint8_t* cell = maze::MazeGrid.cells.data();
-    for (int c = maze::FirstColumn; c <= maze::LastColumn; ++c)
-        for (int r = maze::FirstRow; r <= maze::LastRow; ++r, ++cell) {
+    for (int c = formats::FirstColumn; c <= formats::LastColumn; ++c)
+        for (int r = formats::FirstRow; r <= formats::LastRow; ++r, ++cell) {
             gotoXY(c, r);
             const Glyph g = table.of[*cell];
             if (g.colour) setTextColor(g.colour);
@@ -153,8 +153,8 @@ std::uint8_t legendKindAt(int column, int row) {
 
 void showCellCodes() {
     setTextColor(Grey);
-    for (int c = maze::FirstColumn; c <= maze::LastColumn; ++c)
-        for (int r = maze::FirstRow; r <= maze::LastRow; ++r) {
+    for (int c = formats::FirstColumn; c <= formats::LastColumn; ++c)
+        for (int r = formats::FirstRow; r <= formats::LastRow; ++r) {
             gotoXY(c, r);
             writeText(static_cast<long>(maze::MazeGrid.at(c, r)));
         }

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace maze {
+namespace formats {
 
 enum CellKind : std::uint8_t { Wall = 1, Empty = 2, Player = 3, Obstacle = 4, Goal = 5 };
 
@@ -39,4 +39,4 @@ struct CarriedKind {
     }
 };
 
-}  // namespace maze
+}  // namespace formats

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace maze {
+namespace formats {
 
 std::uint8_t obstacleCount(long number) {
     long long magnitude = number < 0 ? -static_cast<long long>(number) : number;
@@ -31,4 +31,4 @@ Grid decodeLevel(std::span<const std::uint8_t> bytes) {
     return grid;
 }
 
-}  // namespace maze
+}  // namespace formats

@@ -8,7 +8,7 @@
 
 #include "formats/cells.h"
 
-namespace maze {
+namespace formats {
 
 constexpr std::string_view LevelMagic = "MNDLEVEL";
 constexpr std::size_t LevelCellsOffset = 8;
@@ -24,4 +24,4 @@ std::vector<std::uint8_t> encodeLevel(const Grid& grid, std::uint8_t count);
 // The cells a level file gives; bytes past the end of `bytes` read as 0x1A.
 Grid decodeLevel(std::span<const std::uint8_t> bytes);
 
-}  // namespace maze
+}  // namespace formats

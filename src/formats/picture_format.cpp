@@ -1,14 +1,14 @@
 #include "formats/picture_format.h"
 
-namespace picture {
+namespace formats {
 
 namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 // Header fields of the template.
 constexpr std::uint32_t InfoHeaderSize = 40;
-constexpr std::int32_t PictureWidth = maze::Width;    // 78
-constexpr std::int32_t PictureHeight = maze::Height;  // 19, positive: bottom row first
+constexpr std::int32_t PictureWidth = formats::Width;    // 78
+constexpr std::int32_t PictureHeight = formats::Height;  // 19, positive: bottom row first
 constexpr std::uint16_t Planes = 1;
 constexpr std::uint16_t BitsPerPixel = 8;
 constexpr std::uint32_t NoCompression = 0;
@@ -27,7 +27,7 @@ constexpr std::uint8_t blue(int i) { return static_cast<std::uint8_t>((i & 3) * 
 
 constexpr bool paletteFreeOfEndByte() {
     for (int i = 0; i < PaletteEntries; ++i)
-        if (red(i) == maze::PastEndByte || green(i) == maze::PastEndByte || blue(i) == maze::PastEndByte)
+        if (red(i) == formats::PastEndByte || green(i) == formats::PastEndByte || blue(i) == formats::PastEndByte)
             return false;
     return true;
 }
@@ -43,26 +43,26 @@ void put32(Bytes& out, std::uint32_t v) {
 }
 }  // namespace
 
-maze::Grid decodePicture(std::span<const std::uint8_t> bytes) {
-    auto byteAt = [&](std::size_t offset) { return offset < bytes.size() ? bytes[offset] : maze::PastEndByte; };
-    maze::Grid grid{};
-    maze::CarriedKind carried;
+formats::Grid decodePicture(std::span<const std::uint8_t> bytes) {
+    auto byteAt = [&](std::size_t offset) { return offset < bytes.size() ? bytes[offset] : formats::PastEndByte; };
+    formats::Grid grid{};
+    formats::CarriedKind carried;
     // Reading order: the bottom screen row first, each row left to right.
-    for (int r = maze::LastRow; r >= maze::FirstRow; --r)
-        for (int c = maze::FirstColumn; c <= maze::LastColumn; ++c)
+    for (int r = formats::LastRow; r >= formats::FirstRow; --r)
+        for (int c = formats::FirstColumn; c <= formats::LastColumn; ++c)
             grid.at(c, r) = carried.take(IndexKind[byteAt(pixelOffset(c, r))]);
     return grid;
 }
 
-void encodePixelRows(const maze::Grid& grid, std::span<std::uint8_t, PixelBytes> out) {
+void encodePixelRows(const formats::Grid& grid, std::span<std::uint8_t, PixelBytes> out) {
     std::size_t at = 0;
-    for (int r = maze::LastRow; r >= maze::FirstRow; --r) {
-        for (int c = maze::FirstColumn; c <= maze::LastColumn; ++c) out[at++] = KindIndex[grid.at(c, r)];
+    for (int r = formats::LastRow; r >= formats::FirstRow; --r) {
+        for (int c = formats::FirstColumn; c <= formats::LastColumn; ++c) out[at++] = KindIndex[grid.at(c, r)];
         for (std::size_t i = 0; i < FillerBytes; ++i) out[at++] = 0x00;
     }
 }
 
-Bytes encodePixelRows(const maze::Grid& grid) {
+Bytes encodePixelRows(const formats::Grid& grid) {
     Bytes out(PixelBytes);
     encodePixelRows(grid, std::span<std::uint8_t, PixelBytes>(out.data(), PixelBytes));
     return out;
@@ -101,10 +101,10 @@ Bytes pictureTemplate() {
 }
 
 Bytes copyTemplate(std::span<const std::uint8_t> bytes) {
-    if (bytes.empty()) return {maze::PastEndByte};
+    if (bytes.empty()) return {formats::PastEndByte};
     Bytes out;
     for (std::size_t i = 0; i < bytes.size() && templateKeeps(i, bytes[i]); ++i) out.push_back(bytes[i]);
     return out;
 }
 
-}  // namespace picture
+}  // namespace formats

@@ -11,14 +11,14 @@
 
 #include "formats/cells.h"
 
-namespace picture {
+namespace formats {
 
 constexpr std::size_t PictureSize = 2598;   // a well-formed picture
 constexpr std::size_t PixelOffset = 1078;   // first pixel row
 constexpr std::size_t RowBytes = 80;        // 78 indexes + 2 filler bytes
 constexpr std::size_t TemplateSize = 1078;  // what precedes the pixel rows
-constexpr std::size_t PixelBytes = RowBytes * maze::Height;  // 1520
-constexpr std::size_t FillerBytes = RowBytes - maze::Width;  // 2
+constexpr std::size_t PixelBytes = RowBytes * formats::Height;  // 1520
+constexpr std::size_t FillerBytes = RowBytes - formats::Width;  // 2
 
 // The palette index that stands for each kind, indexed by the kind's code.
 constexpr std::array<std::uint8_t, 6> KindIndex = {
@@ -33,26 +33,26 @@ constexpr std::array<std::uint8_t, 6> KindIndex = {
 // The inverse: the kind each palette index stands for, 0 for none.
 constexpr std::array<std::uint8_t, 256> IndexKind = [] {
     std::array<std::uint8_t, 256> table{};
-    for (std::uint8_t kind = maze::Wall; kind <= maze::Goal; ++kind) table[KindIndex[kind]] = kind;
+    for (std::uint8_t kind = formats::Wall; kind <= formats::Goal; ++kind) table[KindIndex[kind]] = kind;
     return table;
 }();
 
 // Offset in the picture file of the pixel of cell (column, row).
 constexpr std::size_t pixelOffset(int column, int row) {
-    return PixelOffset + static_cast<std::size_t>(maze::LastRow - row) * RowBytes +
-           static_cast<std::size_t>(column - maze::FirstColumn);
+    return PixelOffset + static_cast<std::size_t>(formats::LastRow - row) * RowBytes +
+           static_cast<std::size_t>(column - formats::FirstColumn);
 }
 
 // The maze a picture file gives, read with the fixed layout whatever its
 // headers say: exactly bytes 0..2597 count, bytes past the end of `bytes`
 // read as 0x1A, and a pixel with none of the five indexes takes the carried
 // kind (Empty before the first one that has).
-maze::Grid decodePicture(std::span<const std::uint8_t> bytes);
+formats::Grid decodePicture(std::span<const std::uint8_t> bytes);
 
 // The 1520 bytes of pixel rows for `grid`, filler bytes 0x00; into `out`
 // (no allocation) or as a new vector.
-void encodePixelRows(const maze::Grid& grid, std::span<std::uint8_t, PixelBytes> out);
-std::vector<std::uint8_t> encodePixelRows(const maze::Grid& grid);
+void encodePixelRows(const formats::Grid& grid, std::span<std::uint8_t, PixelBytes> out);
+std::vector<std::uint8_t> encodePixelRows(const formats::Grid& grid);
 
 // The 1078 bytes of the template that ships as "planszow.dat".
 std::vector<std::uint8_t> pictureTemplate();
@@ -62,11 +62,11 @@ std::vector<std::uint8_t> pictureTemplate();
 // of the file, `byte`, belongs to the copy when this holds (the copy ends at
 // the first byte for which it does not).
 constexpr bool templateKeeps(std::size_t index, std::uint8_t byte) {
-    return index == 0 || byte != maze::PastEndByte;
+    return index == 0 || byte != formats::PastEndByte;
 }
 
 // The copy of a whole template file; an empty file gives the single byte
 // 0x1A (the first read past its end).
 std::vector<std::uint8_t> copyTemplate(std::span<const std::uint8_t> bytes);
 
-}  // namespace picture
+}  // namespace formats

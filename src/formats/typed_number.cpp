@@ -1,6 +1,6 @@
 #include "formats/typed_number.h"
 
-namespace maze {
+namespace formats {
 
 namespace {
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
@@ -44,4 +44,4 @@ bool parseNumber(std::string_view word, long& value) {
     return true;
 }
 
-}  // namespace maze
+}  // namespace formats

@@ -5,7 +5,7 @@
 #pragma once
 #include <string_view>
 
-namespace maze {
+namespace formats {
 
 // The first word of `line`; empty when the line holds only blanks.
 std::string_view firstWord(std::string_view line);
@@ -13,4 +13,4 @@ std::string_view firstWord(std::string_view line);
 // False when `word` is not such a number.
 bool parseNumber(std::string_view word, long& value);
 
-}  // namespace maze
+}  // namespace formats

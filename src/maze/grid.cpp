@@ -5,8 +5,8 @@
 
 namespace maze {
 
-Grid MazeGrid{};
-CursorPosition Cursor{FirstColumn, FirstRow};
+formats::Grid MazeGrid{};
+CursorPosition Cursor{formats::FirstColumn, formats::FirstRow};
 std::string LevelFileName;
 
 namespace {
@@ -23,15 +23,15 @@ void writeTwoDigits(int n) {
 void setLevelFileName(const std::string& name) { LevelFileName = name.substr(0, LevelFileNameMax); }
 
 void clearMaze() {
-    for (int c = FirstColumn; c <= LastColumn; ++c)
-        for (int r = FirstRow; r <= LastRow; ++r) MazeGrid.at(c, r) = Empty;
+    for (int c = formats::FirstColumn; c <= formats::LastColumn; ++c)
+        for (int r = formats::FirstRow; r <= formats::LastRow; ++r) MazeGrid.at(c, r) = formats::Empty;
     drawPositionDisplay();
 }
 
 void resetEditorState() {
     console::clearScreen();
     LevelFileName.clear();
-    Cursor = {FirstColumn, FirstRow};
+    Cursor = {formats::FirstColumn, formats::FirstRow};
     drawCursorMarker();
     console::setTextColor(PlainColour);
 }

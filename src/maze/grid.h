@@ -19,7 +19,7 @@ constexpr int LevelNameMax = 8;
 constexpr std::size_t LevelFileNameMax = 12;
 
 // Program-wide state.
-extern Grid MazeGrid;
+extern formats::Grid MazeGrid;
 extern CursorPosition Cursor;
 extern std::string LevelFileName;   // at most LevelFileNameMax characters
 

@@ -19,9 +19,9 @@ constexpr int AnswerColour = console::Yellow;
 
 void loadLevel(runtime::File& file) {
     // The magic and the cells, one read (and its error test) per byte.
-    std::array<std::uint8_t, LevelCountOffset> bytes;
+    std::array<std::uint8_t, formats::LevelCountOffset> bytes;
     for (std::uint8_t& b : bytes) b = runtime::readByte(file);
-    MazeGrid = decodeLevel(bytes);
+    MazeGrid = formats::decodeLevel(bytes);
 }
 
 void saveLevel() {
@@ -46,10 +46,10 @@ void saveLevel() {
 
     // The magic and the cells go out before the obstacle count is asked
     // for, so the count is filled in when it is known.
-    std::array<std::uint8_t, LevelFileSize> bytes;
-    encodeLevel(MazeGrid, 0, bytes);
+    std::array<std::uint8_t, formats::LevelFileSize> bytes;
+    formats::encodeLevel(MazeGrid, 0, bytes);
     runtime::File file = runtime::createWrite(LevelFileName);
-    for (std::size_t i = 0; i < LevelCountOffset; ++i) runtime::writeByte(file, bytes[i]);
+    for (std::size_t i = 0; i < formats::LevelCountOffset; ++i) runtime::writeByte(file, bytes[i]);
     writeLine();
 
     showCursor();
@@ -57,8 +57,8 @@ void saveLevel() {
     setTextColor(AnswerColour);
     long number = readNumber();
     setTextColor(PromptColour);
-    bytes[LevelCountOffset] = obstacleCount(number);
-    runtime::writeByte(file, bytes[LevelCountOffset]);
+    bytes[formats::LevelCountOffset] = formats::obstacleCount(number);
+    runtime::writeByte(file, bytes[formats::LevelCountOffset]);
     runtime::closeFile(file);
     armRescue(false);   // the maze is safe in its file now
     runtime::endProgram();

@@ -163,8 +163,8 @@ bool writeRescueFile() {
     if (!tried) {
         tried = 1;
         // The level file with obstacle count 0, on the stack: no allocation.
-        std::array<std::uint8_t, LevelFileSize> bytes;
-        encodeLevel(MazeGrid, 0, bytes);
+        std::array<std::uint8_t, formats::LevelFileSize> bytes;
+        formats::encodeLevel(MazeGrid, 0, bytes);
         const char* folders[] = {"", homeFolder, tempFolder};
         for (const char* folder : folders) {
             if (folder != folders[0] && folder[0] == '\0') continue;

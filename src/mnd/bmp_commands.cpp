@@ -22,12 +22,12 @@ std::string outputOf(const Arguments& a, const std::string& input, const char* e
 // or the built-in template, the bytes that ship as planszow.dat.
 bool pictureHead(const Arguments& a, Bytes& head) {
     if (a.templateFile.empty()) {
-        head = picture::copyTemplate(picture::pictureTemplate());
+        head = formats::copyTemplate(formats::pictureTemplate());
         return true;
     }
     const auto file = readInput(a.templateFile);
     if (!file) return false;
-    head = picture::copyTemplate(file->bytes);
+    head = formats::copyTemplate(file->bytes);
     if (file->cut && head.size() == file->bytes.size()) {
         reportFileError(a.templateFile, "too large to copy as a picture template");
         return false;
@@ -49,7 +49,7 @@ int runToBmp(const Arguments& a) {
             continue;
         }
         Bytes picture = head;
-        const Bytes pixels = picture::encodePixelRows(maze::decodeLevel(level->bytes));
+        const Bytes pixels = formats::encodePixelRows(formats::decodeLevel(level->bytes));
         picture.insert(picture.end(), pixels.begin(), pixels.end());
         if (!writeOutput(outputOf(a, name, PictureExtension), picture, inputs)) status.raise(ExitTrouble);
     }
@@ -59,11 +59,11 @@ int runToBmp(const Arguments& a) {
 int runFromBmp(const Arguments& a) {
     // The count as the save dialogue takes a typed line.
     long number = 0;
-    if (!maze::parseNumber(maze::firstWord(a.count), number)) {
+    if (!formats::parseNumber(formats::firstWord(a.count), number)) {
         reportFileError("--count", "\"" + a.count + "\" is not a whole number in the signed 32-bit range");
         return ExitTrouble;
     }
-    const std::uint8_t count = maze::obstacleCount(number);
+    const std::uint8_t count = formats::obstacleCount(number);
     const InputSet inputs = inputSetOf(a);
     ExitStatus status;
     for (const std::string& name : a.files) {
@@ -72,7 +72,7 @@ int runFromBmp(const Arguments& a) {
             status.raise(ExitTrouble);
             continue;
         }
-        const Bytes level = maze::encodeLevel(picture::decodePicture(picture->bytes), count);
+        const Bytes level = formats::encodeLevel(formats::decodePicture(picture->bytes), count);
         if (!writeOutput(outputOf(a, name, LevelExtension), level, inputs)) status.raise(ExitTrouble);
     }
     return status.code;

@@ -36,21 +36,21 @@ std::string sizeError(const InputFile& file, std::size_t expected) {
 
 void checkLevelBytes(const InputFile& file, CheckResult& result) {
     const Bytes& b = file.bytes;
-    if (file.cut || b.size() != maze::LevelFileSize) result.errors.push_back(sizeError(file, maze::LevelFileSize));
-    const std::string_view magic(reinterpret_cast<const char*>(b.data()), std::min(b.size(), maze::LevelMagic.size()));
-    if (magic != maze::LevelMagic) result.errors.push_back("magic is not \"MNDLEVEL\"");
+    if (file.cut || b.size() != formats::LevelFileSize) result.errors.push_back(sizeError(file, formats::LevelFileSize));
+    const std::string_view magic(reinterpret_cast<const char*>(b.data()), std::min(b.size(), formats::LevelMagic.size()));
+    if (magic != formats::LevelMagic) result.errors.push_back("magic is not \"MNDLEVEL\"");
     // Each cell byte outside 1..5, with the place the editor's position
     // display gives its cell: column 01..78, row 01..19.
     // A file that is no level at all would give a line for nearly every
     // cell: the first few are listed, the rest counted.
-    const std::size_t end = std::min(b.size(), maze::LevelCellsOffset + maze::CellCount);
+    const std::size_t end = std::min(b.size(), formats::LevelCellsOffset + formats::CellCount);
     int stray = 0;
-    for (std::size_t at = maze::LevelCellsOffset; at < end; ++at) {
-        if (maze::isCellKind(b[at]) || ++stray > MaxListedCellBytes) continue;
-        const std::size_t cell = at - maze::LevelCellsOffset;
+    for (std::size_t at = formats::LevelCellsOffset; at < end; ++at) {
+        if (formats::isCellKind(b[at]) || ++stray > MaxListedCellBytes) continue;
+        const std::size_t cell = at - formats::LevelCellsOffset;
         result.errors.push_back(format("cell byte %u at offset %zu ([%02zux%02zu]) is not a kind 1..5",
-                                       static_cast<unsigned>(b[at]), at, cell / maze::Height + 1,
-                                       cell % maze::Height + 1));
+                                       static_cast<unsigned>(b[at]), at, cell / formats::Height + 1,
+                                       cell % formats::Height + 1));
     }
     if (stray > MaxListedCellBytes)
         result.errors.push_back(format("%d more cell bytes are not a kind 1..5", stray - MaxListedCellBytes));
@@ -67,10 +67,10 @@ struct HeaderField {
     const char* name;
 };
 constexpr HeaderField PictureHeader[] = {
-    {10, 4, picture::PixelOffset, "pixel offset"},
+    {10, 4, formats::PixelOffset, "pixel offset"},
     {14, 4, 40, "header size"},
-    {18, 4, maze::Width, "width"},
-    {22, 4, maze::Height, "height"},
+    {18, 4, formats::Width, "width"},
+    {22, 4, formats::Height, "height"},
     {26, 2, 1, "planes"},
     {28, 2, 8, "bits per pixel"},
     {30, 4, 0, "compression"},
@@ -79,7 +79,7 @@ constexpr std::size_t HeaderEnd = 34;
 
 void checkPictureBytes(const InputFile& file, CheckResult& result) {
     const Bytes& b = file.bytes;
-    if (file.cut || b.size() != picture::PictureSize) result.errors.push_back(sizeError(file, picture::PictureSize));
+    if (file.cut || b.size() != formats::PictureSize) result.errors.push_back(sizeError(file, formats::PictureSize));
 
     std::string wrong;
     if (b.size() < HeaderEnd) {
@@ -98,10 +98,10 @@ void checkPictureBytes(const InputFile& file, CheckResult& result) {
     // Pixels whose index is none of the five, counted per index; filler
     // bytes are no pixels.
     std::array<int, 256> strays{};
-    for (int r = maze::FirstRow; r <= maze::LastRow; ++r)
-        for (int c = maze::FirstColumn; c <= maze::LastColumn; ++c) {
-            const std::size_t at = picture::pixelOffset(c, r);
-            if (at < b.size() && picture::IndexKind[b[at]] == 0) ++strays[b[at]];
+    for (int r = formats::FirstRow; r <= formats::LastRow; ++r)
+        for (int c = formats::FirstColumn; c <= formats::LastColumn; ++c) {
+            const std::size_t at = formats::pixelOffset(c, r);
+            if (at < b.size() && formats::IndexKind[b[at]] == 0) ++strays[b[at]];
         }
     for (int index = 0; index < 256; ++index)
         if (strays[index] > 0)
@@ -111,20 +111,20 @@ void checkPictureBytes(const InputFile& file, CheckResult& result) {
 
 // ---- the maze -----------------------------------------------------------
 
-void checkMaze(const maze::Grid& grid, CheckResult& result) {
+void checkMaze(const formats::Grid& grid, CheckResult& result) {
     // Cells are stored column by column: element i is column 2 + i / 19,
     // row 3 + i % 19.
     std::size_t player = 0;
     for (std::size_t i = 0; i < grid.cells.size(); ++i) {
         switch (grid.cells[i]) {
-            case maze::Player: ++result.players, player = i; break;
-            case maze::Goal: ++result.goals; break;
-            case maze::Obstacle: ++result.obstacles; break;
+            case formats::Player: ++result.players, player = i; break;
+            case formats::Goal: ++result.goals; break;
+            case formats::Obstacle: ++result.obstacles; break;
             default: break;
         }
     }
-    const int playerColumn = maze::FirstColumn + static_cast<int>(player) / maze::Height;
-    const int playerRow = maze::FirstRow + static_cast<int>(player) % maze::Height;
+    const int playerColumn = formats::FirstColumn + static_cast<int>(player) / formats::Height;
+    const int playerRow = formats::FirstRow + static_cast<int>(player) % formats::Height;
     if (result.players == 0) result.errors.push_back("no player");
     if (result.players > 1) result.errors.push_back(format("%d players, one allowed", result.players));
     if (result.goals == 0) result.errors.push_back("no goal");

@@ -4,13 +4,13 @@
 
 namespace mnd {
 
-Image mazeImage(const maze::Grid& grid, int scale) {
-    Image image(maze::Width * scale, maze::Height * scale, SheetBackground);
-    for (int r = maze::FirstRow; r <= maze::LastRow; ++r) {
+Image mazeImage(const formats::Grid& grid, int scale) {
+    Image image(formats::Width * scale, formats::Height * scale, SheetBackground);
+    for (int r = formats::FirstRow; r <= formats::LastRow; ++r) {
         // One pixel row of this maze row, then copies of it.
-        std::uint8_t* first = &image.at(0, (r - maze::FirstRow) * scale);
-        for (int c = maze::FirstColumn; c <= maze::LastColumn; ++c)
-            std::fill_n(first + (c - maze::FirstColumn) * scale, scale, grid.at(c, r));
+        std::uint8_t* first = &image.at(0, (r - formats::FirstRow) * scale);
+        for (int c = formats::FirstColumn; c <= formats::LastColumn; ++c)
+            std::fill_n(first + (c - formats::FirstColumn) * scale, scale, grid.at(c, r));
         for (int k = 1; k < scale; ++k) std::copy_n(first, image.width, first + static_cast<std::size_t>(k) * image.width);
     }
     return image;

@@ -14,7 +14,7 @@ struct Rgb {
     std::uint8_t r, g, b;
 };
 constexpr std::uint8_t SheetBackground = 0;
-constexpr std::uint8_t LabelInk = maze::Wall;  // black
+constexpr std::uint8_t LabelInk = formats::Wall;  // black
 constexpr std::array<Rgb, 6> Palette = {{
     {192, 192, 192},  // sheet background: light grey
     {0, 0, 0},        // Wall: black
@@ -36,7 +36,7 @@ struct Image {
 constexpr int MaxScale = 64;   // 4992 x 1216 pixels per maze
 
 // The maze with every cell `scale` x `scale` pixels: 78 * scale x 19 * scale.
-Image mazeImage(const maze::Grid& grid, int scale);
+Image mazeImage(const formats::Grid& grid, int scale);
 
 // Copy `part` into `image` with its top-left corner at (x, y).
 void paste(Image& image, const Image& part, int x, int y);

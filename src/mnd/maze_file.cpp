@@ -7,7 +7,7 @@ namespace mnd {
 
 namespace {
 constexpr std::uint8_t PictureSignature[] = {'B', 'M'};
-constexpr std::size_t CountOffset = maze::LevelFileSize - 1;  // 1490
+constexpr std::size_t CountOffset = formats::LevelFileSize - 1;  // 1490
 }  // namespace
 
 FileType fileTypeOf(const InputFile& file) {
@@ -18,8 +18,8 @@ FileType fileTypeOf(const InputFile& file) {
 
 const char* fileTypeName(FileType type) { return type == FileType::Picture ? "picture" : "level"; }
 
-maze::Grid gridOf(const InputFile& file, FileType type) {
-    return type == FileType::Picture ? picture::decodePicture(file.bytes) : maze::decodeLevel(file.bytes);
+formats::Grid gridOf(const InputFile& file, FileType type) {
+    return type == FileType::Picture ? formats::decodePicture(file.bytes) : formats::decodeLevel(file.bytes);
 }
 
 std::optional<std::uint8_t> obstacleCountOf(const InputFile& file, FileType type) {

@@ -17,7 +17,7 @@ const char* fileTypeName(FileType type);  // "level", "picture"
 
 // The cells, read as the editor reads them: menu choice 2 for a level,
 // choice 3 for a picture.
-maze::Grid gridOf(const InputFile& file, FileType type);
+formats::Grid gridOf(const InputFile& file, FileType type);
 
 // A level's obstacle count: its last byte; nothing for a picture or for a
 // level too short to hold one.

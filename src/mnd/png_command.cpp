@@ -25,7 +25,7 @@ int runPng(const Arguments& a) {
             status.raise(ExitTrouble);
             continue;
         }
-        const maze::Grid grid = gridOf(*file, fileTypeOf(*file));
+        const formats::Grid grid = gridOf(*file, fileTypeOf(*file));
         if (eachFile) {
             const std::string output = a.output.empty() ? outputNameFor(name, PngExtension, a.dir) : a.output;
             if (!writeOutput(output, encodePng(mazeImage(grid, a.scale)), inputs)) status.raise(ExitTrouble);

@@ -9,8 +9,8 @@ namespace mnd {
 namespace {
 // The maze inside a frame of walls, row by row, so a step needs no bounds
 // test: cell (c, r) is at r * Stride + c with c in 2..79, r in 3..21.
-constexpr int Stride = maze::LastColumn + 2;                 // 81
-constexpr int Cells = (maze::LastRow + 2) * Stride;          // 23 rows
+constexpr int Stride = formats::LastColumn + 2;                 // 81
+constexpr int Cells = (formats::LastRow + 2) * Stride;          // 23 rows
 constexpr int Steps[] = {1, -1, Stride, -Stride};
 }  // namespace
 
@@ -19,15 +19,15 @@ constexpr int Steps[] = {1, -1, Stride, -Stride};
 // the layer (flood fill through it); a step onto an obstacle leads into the
 // next layer.  Every cell is taken once, when it is first reached, which is
 // in its cheapest layer; the first goal taken ends the search.
-std::optional<int> fewestObstaclesToGoal(const maze::Grid& grid, int column, int row) {
+std::optional<int> fewestObstaclesToGoal(const formats::Grid& grid, int column, int row) {
     std::array<std::uint8_t, Cells> kind;
-    kind.fill(maze::Wall);
-    for (int c = maze::FirstColumn; c <= maze::LastColumn; ++c)
-        for (int r = maze::FirstRow; r <= maze::LastRow; ++r) kind[r * Stride + c] = grid.at(c, r);
+    kind.fill(formats::Wall);
+    for (int c = formats::FirstColumn; c <= formats::LastColumn; ++c)
+        for (int r = formats::FirstRow; r <= formats::LastRow; ++r) kind[r * Stride + c] = grid.at(c, r);
 
     std::array<bool, Cells> reached{};
     // The cells to go on from in this layer and in the next, a stack each.
-    std::array<std::int16_t, maze::CellCount> first, second;
+    std::array<std::int16_t, formats::CellCount> first, second;
     std::int16_t* layer = first.data();
     std::int16_t* next = second.data();
     int layerSize = 0, nextSize = 0;
@@ -37,12 +37,12 @@ std::optional<int> fewestObstaclesToGoal(const maze::Grid& grid, int column, int
     for (int eaten = 0; layerSize > 0; ++eaten) {
         while (layerSize > 0) {
             const int here = layer[--layerSize];
-            if (kind[here] == maze::Goal) return eaten;
+            if (kind[here] == formats::Goal) return eaten;
             for (int step : Steps) {
                 const int to = here + step;
-                if (reached[to] || kind[to] == maze::Wall) continue;
+                if (reached[to] || kind[to] == formats::Wall) continue;
                 reached[to] = true;
-                if (kind[to] == maze::Obstacle) next[nextSize++] = static_cast<std::int16_t>(to);
+                if (kind[to] == formats::Obstacle) next[nextSize++] = static_cast<std::int16_t>(to);
                 else layer[layerSize++] = static_cast<std::int16_t>(to);
             }
         }

@@ -9,6 +9,6 @@ namespace mnd {
 
 // The fewest obstacles that must be eaten on any way from the player at
 // (column, row) to a goal; nothing when no way leads to one.
-std::optional<int> fewestObstaclesToGoal(const maze::Grid& grid, int column, int row);
+std::optional<int> fewestObstaclesToGoal(const formats::Grid& grid, int column, int row);
 
 }  // namespace mnd

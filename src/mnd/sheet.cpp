@@ -17,8 +17,8 @@ int SheetLayout::tileY(int k) const { return Margin + (k / perRow) * (tileHeight
 
 SheetLayout sheetLayout(int count, int scale) {
     SheetLayout l{};
-    l.tileWidth = maze::Width * scale;
-    l.tileHeight = maze::Height * scale;
+    l.tileWidth = formats::Width * scale;
+    l.tileHeight = formats::Height * scale;
     l.labelScale = scale >= 4 ? 2 : 1;
     l.labelHeight = LabelGap + GlyphHeight * l.labelScale;
     l.perRow = std::max(1, (SheetWidth - Margin) / (l.tileWidth + Margin));

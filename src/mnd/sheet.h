@@ -13,7 +13,7 @@ constexpr int SheetWidth = 1600;
 
 struct SheetEntry {
     std::string label;  // the file name
-    maze::Grid grid;
+    formats::Grid grid;
 };
 
 // The layout, apart for the tests.

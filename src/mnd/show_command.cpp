@@ -24,7 +24,7 @@ int runShow(const Arguments& a) {
             continue;
         }
         const FileType type = fileTypeOf(*file);
-        const maze::Grid grid = gridOf(*file, type);
+        const formats::Grid grid = gridOf(*file, type);
         std::string out = first ? "" : "\n";
         out += name + "\n";
         out += terminal ? terminalView(grid, utf8) : toText(grid, obstacleCountOf(*file, type).value_or(0));

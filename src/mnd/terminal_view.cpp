@@ -29,12 +29,12 @@ constexpr const char* LineStart = "\x1b[0;40m";  // black background, as the edi
 constexpr const char* LineEnd = "\x1b[0m\n";
 }  // namespace
 
-std::string terminalView(const maze::Grid& grid, bool utf8) {
+std::string terminalView(const formats::Grid& grid, bool utf8) {
     std::string out;
-    for (int r = maze::FirstRow; r <= maze::LastRow; ++r) {
+    for (int r = formats::FirstRow; r <= formats::LastRow; ++r) {
         out += LineStart;
         int colour = 0;
-        for (int c = maze::FirstColumn; c <= maze::LastColumn; ++c) {
+        for (int c = formats::FirstColumn; c <= formats::LastColumn; ++c) {
             const Look& look = Looks[grid.at(c, r)];
             if (look.sgr != 0 && look.sgr != colour) {
                 out += "\x1b[" + std::to_string(look.sgr) + "m";

@@ -38,7 +38,7 @@ int runFromText(const Arguments& a) {
         return ExitTrouble;
     }
     const std::string output = a.output.empty() ? outputNameFor(name, LevelExtension, "") : a.output;
-    return writeOutput(output, maze::encodeLevel(level.grid, level.count), inputs) ? ExitOk : ExitTrouble;
+    return writeOutput(output, formats::encodeLevel(level.grid, level.count), inputs) ? ExitOk : ExitTrouble;
 }
 
 }  // namespace mnd

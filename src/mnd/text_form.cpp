@@ -13,7 +13,7 @@ constexpr int MaxCount = 255;
 constexpr std::array<char, 6> KindChar = {'?', '#', '.', 'o', '*', 'M'};
 constexpr std::array<std::uint8_t, 256> CharKind = [] {
     std::array<std::uint8_t, 256> table{};
-    for (std::uint8_t kind = maze::Wall; kind <= maze::Goal; ++kind)
+    for (std::uint8_t kind = formats::Wall; kind <= formats::Goal; ++kind)
         table[static_cast<unsigned char>(KindChar[kind])] = kind;
     return table;
 }();
@@ -70,11 +70,11 @@ bool parseCount(std::string_view line, int number, std::uint8_t& count, std::str
 }
 }  // namespace
 
-std::string toText(const maze::Grid& grid, std::uint8_t count) {
+std::string toText(const formats::Grid& grid, std::uint8_t count) {
     std::string out = std::string(CountWord) + std::to_string(count) + "\n";
-    out.reserve(out.size() + maze::Height * (maze::Width + 1));
-    for (int r = maze::FirstRow; r <= maze::LastRow; ++r) {
-        for (int c = maze::FirstColumn; c <= maze::LastColumn; ++c) out.push_back(KindChar[grid.at(c, r)]);
+    out.reserve(out.size() + formats::Height * (formats::Width + 1));
+    for (int r = formats::FirstRow; r <= formats::LastRow; ++r) {
+        for (int c = formats::FirstColumn; c <= formats::LastColumn; ++c) out.push_back(KindChar[grid.at(c, r)]);
         out.push_back('\n');
     }
     return out;
@@ -85,22 +85,22 @@ bool parseText(std::string_view text, TextLevel& level, std::string& error) {
     std::string_view line;
     if (!lines.next(line)) return error = at(1, 1, "the text is empty; \"count N\" expected"), false;
     if (!parseCount(line, lines.number(), level.count, error)) return false;
-    for (int r = maze::FirstRow; r <= maze::LastRow; ++r) {
+    for (int r = formats::FirstRow; r <= formats::LastRow; ++r) {
         if (!lines.next(line))
             return error = at(lines.number() + 1, 1,
-                              "the text ends after " + std::to_string(r - maze::FirstRow) + " of 19 maze rows"),
+                              "the text ends after " + std::to_string(r - formats::FirstRow) + " of 19 maze rows"),
                    false;
-        for (std::size_t x = 0; x < line.size() && x < static_cast<std::size_t>(maze::Width); ++x) {
+        for (std::size_t x = 0; x < line.size() && x < static_cast<std::size_t>(formats::Width); ++x) {
             const std::uint8_t kind = CharKind[static_cast<unsigned char>(line[x])];
             if (kind == 0) return error = at(lines.number(), x + 1, shown(line[x]) + " is none of # . o * M"), false;
-            level.grid.at(maze::FirstColumn + static_cast<int>(x), r) = kind;
+            level.grid.at(formats::FirstColumn + static_cast<int>(x), r) = kind;
         }
-        if (line.size() < static_cast<std::size_t>(maze::Width))
+        if (line.size() < static_cast<std::size_t>(formats::Width))
             return error = at(lines.number(), line.size() + 1,
                               "the row ends after " + std::to_string(line.size()) + " of 78 cells"),
                    false;
-        if (line.size() > static_cast<std::size_t>(maze::Width))
-            return error = at(lines.number(), maze::Width + 1, "the row is longer than 78 cells"), false;
+        if (line.size() > static_cast<std::size_t>(formats::Width))
+            return error = at(lines.number(), formats::Width + 1, "the row is longer than 78 cells"), false;
     }
     if (lines.next(line)) return error = at(lines.number(), 1, "text after the 19 maze rows"), false;
     return true;

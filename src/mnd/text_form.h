@@ -10,10 +10,10 @@
 
 namespace mnd {
 
-std::string toText(const maze::Grid& grid, std::uint8_t count);
+std::string toText(const formats::Grid& grid, std::uint8_t count);
 
 struct TextLevel {
-    maze::Grid grid{};
+    formats::Grid grid{};
     std::uint8_t count = 0;
 };
 

@@ -49,7 +49,7 @@ std::string askNames() {
 std::vector<std::uint8_t> readTemplate() {
     runtime::File file = runtime::openRead(TemplateName);
     std::vector<std::uint8_t> bytes;
-    for (std::uint8_t b = runtime::readByte(file); templateKeeps(bytes.size(), b); b = runtime::readByte(file)) {
+    for (std::uint8_t b = runtime::readByte(file); formats::templateKeeps(bytes.size(), b); b = runtime::readByte(file)) {
         if (bytes.size() == TemplateLimit) runtime::runError(ENOMEM);
         bytes.push_back(b);
     }
@@ -92,8 +92,8 @@ bool overwritesSource(const std::string& pictureName) {
 void writePicture(const std::string& name, const std::vector<std::uint8_t>& head) {
     runtime::File file = runtime::createWrite(name);
     for (std::uint8_t b : head) runtime::writeByte(file, b);
-    std::array<std::uint8_t, PixelBytes> rows;
-    encodePixelRows(maze::MazeGrid, rows);
+    std::array<std::uint8_t, formats::PixelBytes> rows;
+    formats::encodePixelRows(maze::MazeGrid, rows);
     for (std::uint8_t b : rows) runtime::writeByte(file, b);
     runtime::closeFile(file);
 }

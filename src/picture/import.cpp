@@ -66,12 +66,12 @@ std::string askPictureName() {
 
 // Exactly the bytes of the fixed layout, one at a time; past the end of the
 // file each read gives 0x1A.
-maze::Grid readPicture(const std::string& name) {
+formats::Grid readPicture(const std::string& name) {
     runtime::File file = runtime::openRead(name);
-    std::array<std::uint8_t, PictureSize> bytes;
+    std::array<std::uint8_t, formats::PictureSize> bytes;
     for (std::uint8_t& b : bytes) b = runtime::readByte(file);
     runtime::closeFile(file);
-    return decodePicture(bytes);
+    return formats::decodePicture(bytes);
 }
 }  // namespace
 

@@ -326,7 +326,7 @@ File createWrite(const std::string& name) {
 }
 
 std::uint8_t readByte(File& f) {
-    if (f.next == f.filled && !refill(f)) return maze::PastEndByte;
+    if (f.next == f.filled && !refill(f)) return formats::PastEndByte;
     return f.buffer[f.next++];
 }
 

@@ -65,9 +65,9 @@ class ToBmp : public testing::TestWithParam<LevelCase> {};
 TEST_P(ToBmp, WritesWhatMenuChoice4Writes) {
     ScratchDir dir("mnd-bmp");
     writeFile("lvl.mnd", GetParam().level);
-    writeFile("planszow.dat", picture::pictureTemplate());
+    writeFile("planszow.dat", formats::pictureTemplate());
     const Bytes fromEditor = editorExport("lvl.mnd", "editor.bmp");
-    ASSERT_EQ(fromEditor.size(), picture::PictureSize);
+    ASSERT_EQ(fromEditor.size(), formats::PictureSize);
 
     // The built-in template, and the shipped file given as --template.
     const MndRun builtIn = runMnd({"to-bmp", "--output", "mnd.bmp", "lvl.mnd"});
@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, ToBmp, testing::ValuesIn(levelCases()),
 TEST(ToBmpTemplate, CopiedByTheEditorsRuleUpToItsFirst0x1A) {
     ScratchDir dir("mnd-bmp");
     writeFile("lvl.mnd", levelOf(randomGrid(8)));
-    Bytes odd = picture::pictureTemplate();
+    Bytes odd = formats::pictureTemplate();
     odd[500] = 0x1A;  // the copy ends before it
     const Bytes templates[] = {odd, {}, {0x1A, 'x', 0x1A}};
     for (const Bytes& t : templates) {
@@ -98,7 +98,7 @@ TEST(ToBmpTemplate, CopiedByTheEditorsRuleUpToItsFirst0x1A) {
 }
 
 TEST(ToBmpTemplate, BuiltInIsTheShippedFile) {
-    EXPECT_EQ(picture::copyTemplate(picture::pictureTemplate()), readFile(DataDir / "planszow.dat"));
+    EXPECT_EQ(formats::copyTemplate(formats::pictureTemplate()), readFile(DataDir / "planszow.dat"));
 }
 
 TEST(ToBmpNames, DefaultNameAndDir) {
@@ -158,7 +158,7 @@ TEST_P(FromBmp, WritesWhatChoice3AndAnUnchangedSaveWrite) {
     const char* counts[] = {"0", "7", "-7", "300", "$1F", "  12 apples"};
     for (const char* count : counts) {
         const Bytes fromEditor = editorImportAndSave("pic.bmp", "editor", count);
-        ASSERT_EQ(fromEditor.size(), maze::LevelFileSize);
+        ASSERT_EQ(fromEditor.size(), formats::LevelFileSize);
         const MndRun run = runMnd({"from-bmp", std::string("--count=") + count, "--output", "mnd.mnd", "pic.bmp"});
         ASSERT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(readFile("mnd.mnd"), fromEditor) << "count " << count;

@@ -25,40 +25,40 @@ void put32(Bytes& b, std::size_t at, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
-maze::Grid withCell(maze::Grid g, int c, int r, std::uint8_t kind) {
+formats::Grid withCell(formats::Grid g, int c, int r, std::uint8_t kind) {
     g.at(c, r) = kind;
     return g;
 }
 
 // A wall down column `c` with `openings` of the given kinds.
-maze::Grid wallDown(maze::Grid g, int c, std::initializer_list<std::pair<int, std::uint8_t>> openings) {
-    for (int r = maze::FirstRow; r <= maze::LastRow; ++r) g.at(c, r) = maze::Wall;
+formats::Grid wallDown(formats::Grid g, int c, std::initializer_list<std::pair<int, std::uint8_t>> openings) {
+    for (int r = formats::FirstRow; r <= formats::LastRow; ++r) g.at(c, r) = formats::Wall;
     for (auto [r, kind] : openings) g.at(c, r) = kind;
     return g;
 }
 
 // Two walls, each passable only through one obstacle: every way to the
 // goal eats 2.
-maze::Grid twoObstaclesOnEveryWay() {
-    return wallDown(wallDown(openMaze(), 40, {{12, maze::Obstacle}}), 42, {{12, maze::Obstacle}});
+formats::Grid twoObstaclesOnEveryWay() {
+    return wallDown(wallDown(openMaze(), 40, {{12, formats::Obstacle}}), 42, {{12, formats::Obstacle}});
 }
 
 // The shortest way (straight along row 12) eats 2 obstacles; a longer one
 // by row 3 eats only 1.
-maze::Grid detourEatsFewer() {
-    maze::Grid g = filledGrid(maze::Empty);
-    g.at(2, 12) = maze::Player;
-    g.at(79, 12) = maze::Goal;
-    g = wallDown(g, 40, {{12, maze::Obstacle}, {3, maze::Empty}});
-    return wallDown(g, 42, {{12, maze::Obstacle}, {3, maze::Obstacle}});
+formats::Grid detourEatsFewer() {
+    formats::Grid g = filledGrid(formats::Empty);
+    g.at(2, 12) = formats::Player;
+    g.at(79, 12) = formats::Goal;
+    g = wallDown(g, 40, {{12, formats::Obstacle}, {3, formats::Empty}});
+    return wallDown(g, 42, {{12, formats::Obstacle}, {3, formats::Obstacle}});
 }
 
 // The goal boxed in by walls.
-maze::Grid walledOffGoal() {
-    maze::Grid g = openMaze();
-    g.at(78, 21) = maze::Wall;
-    g.at(79, 20) = maze::Wall;
-    g.at(78, 20) = maze::Wall;
+formats::Grid walledOffGoal() {
+    formats::Grid g = openMaze();
+    g.at(78, 21) = formats::Wall;
+    g.at(79, 20) = formats::Wall;
+    g.at(78, 20) = formats::Wall;
     return g;
 }
 
@@ -66,9 +66,9 @@ maze::Grid walledOffGoal() {
 // on one, and filler bytes that are no pixels.
 Bytes pictureWithStrays() {
     Bytes b = pictureOf(openMaze());
-    for (int c : {10, 11, 12}) b[picture::pixelOffset(c, 10)] = 0x01;
-    b[picture::pixelOffset(30, 15)] = 0x10;
-    b[picture::PixelOffset + maze::Width] = 0x77;  // a filler byte of the first row
+    for (int c : {10, 11, 12}) b[formats::pixelOffset(c, 10)] = 0x01;
+    b[formats::pixelOffset(30, 15)] = 0x10;
+    b[formats::PixelOffset + formats::Width] = 0x77;  // a filler byte of the first row
     return b;
 }
 
@@ -116,9 +116,9 @@ const std::vector<Finding>& findings() {
          {"f: error: cell byte 0 at offset 106 ([06x04]) is not a kind 1..5",
           "f: error: cell byte 26 at offset 1488 ([78x18]) is not a kind 1..5"}, 1},
         {"LevelOfZeros", resized(Bytes{'M', 'N', 'D', 'L', 'E', 'V', 'E', 'L'}, 1491, 0), zeroCellLines(), 1},
-        {"LevelNoPlayer", levelOf(withCell(openMaze(), 2, 3, maze::Empty)), {"f: error: no player"}, 1},
-        {"LevelTwoPlayers", levelOf(withCell(openMaze(), 50, 9, maze::Player)), {"f: error: 2 players, one allowed"}, 1},
-        {"LevelNoGoal", levelOf(withCell(openMaze(), 79, 21, maze::Wall)), {"f: error: no goal"}, 1},
+        {"LevelNoPlayer", levelOf(withCell(openMaze(), 2, 3, formats::Empty)), {"f: error: no player"}, 1},
+        {"LevelTwoPlayers", levelOf(withCell(openMaze(), 50, 9, formats::Player)), {"f: error: 2 players, one allowed"}, 1},
+        {"LevelNoGoal", levelOf(withCell(openMaze(), 79, 21, formats::Wall)), {"f: error: no goal"}, 1},
         {"PictureOk", pictureOf(openMaze()), {"f: ok"}, 0},
         {"PictureShort", resized(pictureOf(openMaze()), 2597), {"f: error: size is 2597 bytes, not 2598"}, 1},
         {"PictureWidth", pictureHeaderChanged({{18, 80}}),
@@ -133,7 +133,7 @@ const std::vector<Finding>& findings() {
         {"PictureStrayIndexes", pictureWithStrays(),
          {"f: error: pixel index 0x01 is none of the five: 3 pixels",
           "f: error: pixel index 0x10 is none of the five: 1 pixel"}, 1},
-        {"PicturePlayersAndGoal", pictureOf(withCell(withCell(openMaze(), 60, 4, maze::Player), 79, 21, maze::Empty)),
+        {"PicturePlayersAndGoal", pictureOf(withCell(withCell(openMaze(), 60, 4, formats::Player), 79, 21, formats::Empty)),
          {"f: error: 2 players, one allowed", "f: error: no goal"}, 1},
         // The reachability rule.
         {"TwoObstaclesCountOne", levelOf(twoObstaclesOnEveryWay(), 1),

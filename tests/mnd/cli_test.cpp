@@ -59,12 +59,12 @@ TEST(Show, OffATerminalTheTextFormUnderTheName) {
 
 TEST(Show, OnATerminalTheEditorsGlyphsAndColours) {
     ScratchDir dir("mnd-cli");
-    maze::Grid g = filledGrid(maze::Empty);
-    g.at(2, 3) = maze::Wall;
-    g.at(3, 3) = maze::Player;
-    g.at(4, 3) = maze::Obstacle;
-    g.at(5, 3) = maze::Goal;
-    g.at(6, 3) = maze::Wall;
+    formats::Grid g = filledGrid(formats::Empty);
+    g.at(2, 3) = formats::Wall;
+    g.at(3, 3) = formats::Player;
+    g.at(4, 3) = formats::Obstacle;
+    g.at(5, 3) = formats::Goal;
+    g.at(6, 3) = formats::Wall;
     writeFile("a.mnd", levelOf(g));
     const MndRun run = runMndOnTerminal({"show", "a.mnd", "gone"});
     EXPECT_EQ(run.exitCode, 2);

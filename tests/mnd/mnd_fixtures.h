@@ -161,13 +161,13 @@ inline std::vector<std::string> lines(const std::string& text) {
 // ---- mazes, levels and pictures -----------------------------------------------
 
 // An open field with the player top left and the goal bottom right.
-inline maze::Grid openMaze() {
-    maze::Grid g = filledGrid(maze::Empty);
-    g.at(maze::FirstColumn, maze::FirstRow) = maze::Player;
-    g.at(maze::LastColumn, maze::LastRow) = maze::Goal;
+inline formats::Grid openMaze() {
+    formats::Grid g = filledGrid(formats::Empty);
+    g.at(formats::FirstColumn, formats::FirstRow) = formats::Player;
+    g.at(formats::LastColumn, formats::LastRow) = formats::Goal;
     return g;
 }
 
-inline Bytes levelOf(const maze::Grid& g, std::uint8_t count = 0) { return maze::encodeLevel(g, count); }
+inline Bytes levelOf(const formats::Grid& g, std::uint8_t count = 0) { return formats::encodeLevel(g, count); }
 
 }  // namespace mnd_test

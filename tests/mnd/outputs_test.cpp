@@ -89,10 +89,10 @@ TEST(Outputs, AnInputLaterOnTheCommandLineIsNotWrittenOverEither) {
 TEST(Outputs, TemplateIsAnInputToo) {
     ScratchDir dir("mnd-out");
     writeFile("a.mnd", levelOf(openMaze()));
-    writeFile("t.dat", picture::pictureTemplate());
+    writeFile("t.dat", formats::pictureTemplate());
     const MndRun run = runMnd({"to-bmp", "--template", "t.dat", "--output", "t.dat", "a.mnd"});
     EXPECT_EQ(run.exitCode, 2);
-    EXPECT_EQ(readFile("t.dat"), picture::pictureTemplate());
+    EXPECT_EQ(readFile("t.dat"), formats::pictureTemplate());
 }
 
 TEST(Outputs, MissingFileAmongGoodOnesLeavesNoOutputForIt) {

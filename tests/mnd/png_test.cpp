@@ -28,12 +28,12 @@ const char* const Yellow = "srgb(255,255,0)";
 const char* const Red = "srgb(255,0,0)";
 
 // Top left of the maze: player, obstacle / goal, wall; the rest empty.
-maze::Grid cornerMaze() {
-    maze::Grid g = filledGrid(maze::Empty);
-    g.at(2, 3) = maze::Player;
-    g.at(3, 3) = maze::Obstacle;
-    g.at(2, 4) = maze::Goal;
-    g.at(3, 4) = maze::Wall;
+formats::Grid cornerMaze() {
+    formats::Grid g = filledGrid(formats::Empty);
+    g.at(2, 3) = formats::Player;
+    g.at(3, 3) = formats::Obstacle;
+    g.at(2, 4) = formats::Goal;
+    g.at(3, 4) = formats::Wall;
     return g;
 }
 
@@ -71,8 +71,8 @@ TEST(Png, SizeAndColoursReadBackByTheImageTool) {
 TEST(PngSheet, AllFilesInOrderOnASheet1600Wide) {
     REQUIRE_IMAGE_TOOL();
     ScratchDir dir("mnd-png");
-    writeFile("a.mnd", levelOf(filledGrid(maze::Wall)));
-    writeFile("b.bmp", pictureOf(filledGrid(maze::Goal)));
+    writeFile("a.mnd", levelOf(filledGrid(formats::Wall)));
+    writeFile("b.bmp", pictureOf(filledGrid(formats::Goal)));
     writeFile("c.mnd", levelOf(cornerMaze()));
     const MndRun run = runMnd({"png", "--sheet", "s.png", "a.mnd", "b.bmp", "c.mnd"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -119,7 +119,7 @@ TEST(PngSheet, LayoutFitsTheWidth) {
 }
 
 TEST(PngSheet, LabelUnderEachMazeInInk) {
-    const std::vector<mnd::SheetEntry> entries = {{"a.mnd", filledGrid(maze::Empty)}, {"b", filledGrid(maze::Empty)}};
+    const std::vector<mnd::SheetEntry> entries = {{"a.mnd", filledGrid(formats::Empty)}, {"b", filledGrid(formats::Empty)}};
     mnd::Image sheet = mnd::contactSheet(entries, 8);
     const mnd::SheetLayout l = mnd::sheetLayout(2, 8);
     // Ink only in the label band, and more of it for the longer name.

@@ -10,13 +10,13 @@ using namespace mnd_test;
 using testing_support::ScratchDir;
 
 std::string row(const std::string& first, char fill, const std::string& last = "") {
-    return first + std::string(maze::Width - first.size() - last.size(), fill) + last + "\n";
+    return first + std::string(formats::Width - first.size() - last.size(), fill) + last + "\n";
 }
 
 // A valid text form: the count line and 19 rows of '.'.
 std::string emptyText(const std::string& countLine = "count 0\n") {
     std::string t = countLine;
-    for (int r = 0; r < maze::Height; ++r) t += row("", '.');
+    for (int r = 0; r < formats::Height; ++r) t += row("", '.');
     return t;
 }
 
@@ -31,14 +31,14 @@ std::string replaceLine(const std::string& text, int line, const std::string& wi
 
 TEST(Text, EachKindHasItsCharacterTopRowFirst) {
     ScratchDir dir("mnd-text");
-    maze::Grid g = openMaze();                  // player top left, goal bottom right
-    g.at(3, 3) = maze::Wall;
-    g.at(4, 3) = maze::Obstacle;
+    formats::Grid g = openMaze();                  // player top left, goal bottom right
+    g.at(3, 3) = formats::Wall;
+    g.at(4, 3) = formats::Obstacle;
     writeFile("a.mnd", levelOf(g, 42));
     const MndRun run = runMnd({"text", "a.mnd"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     std::string expected = "count 42\n" + row("o#*", '.');
-    for (int r = 1; r < maze::Height - 1; ++r) expected += row("", '.');
+    for (int r = 1; r < formats::Height - 1; ++r) expected += row("", '.');
     expected += row("", '.', "M");
     EXPECT_EQ(run.out, expected);
 }
@@ -46,7 +46,7 @@ TEST(Text, EachKindHasItsCharacterTopRowFirst) {
 TEST(Text, ThenFromTextGivesTheSameBytes) {
     ScratchDir dir("mnd-text");
     struct Case {
-        maze::Grid grid;
+        formats::Grid grid;
         std::uint8_t count;
     };
     const Case cases[] = {{randomGrid(1), 0}, {randomGrid(2), 7}, {randomGrid(3), 255}, {openMaze(), 3}};
@@ -85,7 +85,7 @@ TEST(FromText, LastRowWithoutLineEnd) {
     t.pop_back();
     writeText("t.txt", t);
     EXPECT_EQ(runMnd({"from-text", "--output", "o.mnd", "t.txt"}).exitCode, 0);
-    EXPECT_EQ(readFile("o.mnd"), levelOf(filledGrid(maze::Empty), 0));
+    EXPECT_EQ(readFile("o.mnd"), levelOf(filledGrid(formats::Empty), 0));
 }
 
 struct Reject {
