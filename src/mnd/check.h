@@ -17,7 +17,8 @@ struct CheckResult {
     int players = 0, goals = 0, obstacles = 0;
     std::optional<int> count;                 // levels only
     std::optional<int> minObstaclesToGoal;    // nothing when no way leads to a goal
-    bool ok() const { return errors.empty() && warnings.empty(); }
+    // No error: warnings alone leave a file ok (--strict makes them errors).
+    bool ok() const { return errors.empty(); }
 };
 
 // Every finding for one file; with `strict` the warnings count as errors.

@@ -7,7 +7,7 @@ namespace mnd {
 std::string plainReport(const std::vector<CheckResult>& results) {
     std::string out;
     for (const CheckResult& r : results) {
-        if (r.ok()) out += r.file + ": ok\n";
+        if (r.errors.empty() && r.warnings.empty()) out += r.file + ": ok\n";
         for (const std::string& e : r.errors) out += r.file + ": error: " + e + "\n";
         for (const std::string& w : r.warnings) out += r.file + ": warning: " + w + "\n";
     }

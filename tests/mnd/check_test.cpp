@@ -135,15 +135,15 @@ const std::vector<Finding>& findings() {
           "f: error: pixel index 0x10 is none of the five: 1 pixel"}, 1},
         {"PicturePlayersAndGoal", pictureOf(withCell(withCell(openMaze(), 60, 4, formats::Player), 79, 21, formats::Empty)),
          {"f: error: 2 players, one allowed", "f: error: no goal"}, 1},
-        // The reachability rule.
+        // The reachability rule: warnings, which leave the exit code 0.
         {"TwoObstaclesCountOne", levelOf(twoObstaclesOnEveryWay(), 1),
-         {"f: warning: reaching a goal needs 2 obstacles eaten, the level allows 1"}, 1},
+         {"f: warning: reaching a goal needs 2 obstacles eaten, the level allows 1"}, 0},
         {"TwoObstaclesCountTwo", levelOf(twoObstaclesOnEveryWay(), 2), {"f: ok"}, 0},
         {"DetourEatsFewer", levelOf(detourEatsFewer(), 1), {"f: ok"}, 0},
         {"DetourCountZero", levelOf(detourEatsFewer(), 0),
-         {"f: warning: reaching a goal needs 1 obstacle eaten, the level allows 0"}, 1},
-        {"WalledOffGoal", levelOf(walledOffGoal(), 255), {"f: warning: no goal can be reached from the player"}, 1},
-        {"PictureWalledOffGoal", pictureOf(walledOffGoal()), {"f: warning: no goal can be reached from the player"}, 1},
+         {"f: warning: reaching a goal needs 1 obstacle eaten, the level allows 0"}, 0},
+        {"WalledOffGoal", levelOf(walledOffGoal(), 255), {"f: warning: no goal can be reached from the player"}, 0},
+        {"PictureWalledOffGoal", pictureOf(walledOffGoal()), {"f: warning: no goal can be reached from the player"}, 0},
         {"PictureHasNoCount", pictureOf(twoObstaclesOnEveryWay()), {"f: ok"}, 0},
     };
     return all;
@@ -178,6 +178,57 @@ TEST(Check, StrictTurnsWarningsIntoErrors) {
     EXPECT_EQ(run.exitCode, 1);
 }
 
+// The exit code and JSON's "ok" of a pack with only warnings, with an error
+// beside them, each with and without --strict, in both forms.
+struct ExitCase {
+    const char* name;
+    bool withError, strict, json;
+    int exitCode;
+};
+
+class CheckExitCode : public testing::TestWithParam<ExitCase> {};
+
+TEST_P(CheckExitCode, WarningsFailOnlyWithStrict) {
+    ScratchDir dir("mnd-check");
+    const ExitCase& c = GetParam();
+    writeFile("ok.mnd", levelOf(openMaze()));
+    writeFile("w.mnd", levelOf(walledOffGoal()));
+    writeFile("e.mnd", levelOf(withCell(openMaze(), 2, 3, formats::Empty)));  // no player
+    std::vector<std::string> args = {"check"};
+    if (c.strict) args.push_back("--strict");
+    if (c.json) args.push_back("--json");
+    for (const char* f : {"ok.mnd", "w.mnd"}) args.push_back(f);
+    if (c.withError) args.push_back("e.mnd");
+    const MndRun run = runMnd(args);
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.out;
+    EXPECT_EQ(run.err, "");
+    if (c.json) {
+        const auto all = nlohmann::json::parse(run.out);
+        ASSERT_EQ(all.size(), c.withError ? 3u : 2u);
+        EXPECT_EQ(all[0]["ok"], true);
+        EXPECT_EQ(all[1]["ok"], !c.strict) << "the file with a warning";
+        if (c.withError) {
+            EXPECT_EQ(all[2]["ok"], false);
+        }
+    } else {
+        std::vector<std::string> want = {"ok.mnd: ok", std::string("w.mnd: ") + (c.strict ? "error" : "warning") +
+                                                           ": no goal can be reached from the player"};
+        if (c.withError) want.push_back("e.mnd: error: no player");
+        EXPECT_EQ(lines(run.out), want);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Packs, CheckExitCode,
+                         testing::Values(ExitCase{"WarningsOnly", false, false, false, 0},
+                                         ExitCase{"WarningsOnlyJson", false, false, true, 0},
+                                         ExitCase{"WarningsStrict", false, true, false, 1},
+                                         ExitCase{"WarningsStrictJson", false, true, true, 1},
+                                         ExitCase{"WithError", true, false, false, 1},
+                                         ExitCase{"WithErrorJson", true, false, true, 1},
+                                         ExitCase{"WithErrorStrict", true, true, false, 1},
+                                         ExitCase{"WithErrorStrictJson", true, true, true, 1}),
+                         [](const testing::TestParamInfo<ExitCase>& i) { return std::string(i.param.name); });
+
 TEST(Check, MissingFileAmongGoodOnesIsReportedAndTheOthersChecked) {
     ScratchDir dir("mnd-check");
     writeFile("a.mnd", levelOf(openMaze()));
@@ -193,7 +244,7 @@ TEST(Check, StandardInput) {
     const Bytes level = levelOf(twoObstaclesOnEveryWay(), 1);
     const MndRun run = runMnd({"check", "-"}, std::string(level.begin(), level.end()));
     EXPECT_EQ(run.out, "-: warning: reaching a goal needs 2 obstacles eaten, the level allows 1\n");
-    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.exitCode, 0);
 }
 
 TEST(Check, EndlessInputIsReadOnlyUpToALimit) {
@@ -215,13 +266,13 @@ TEST(CheckJson, OneObjectPerFileWithEveryField) {
     writeFile("a.mnd", levelOf(detourEatsFewer(), 0));
     writeFile("b.bmp", pictureOf(walledOffGoal()));
     const MndRun run = runMnd({"check", "--json", "a.mnd", "b.bmp"});
-    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.exitCode, 0);  // warnings only
     const auto all = nlohmann::json::parse(run.out);
     ASSERT_EQ(all.size(), 2u);
     const auto& a = all[0];
     EXPECT_EQ(a["file"], "a.mnd");
     EXPECT_EQ(a["type"], "level");
-    EXPECT_EQ(a["ok"], false);
+    EXPECT_EQ(a["ok"], true);
     EXPECT_EQ(a["errors"], nlohmann::json::array());
     EXPECT_EQ(a["warnings"], nlohmann::json({"reaching a goal needs 1 obstacle eaten, the level allows 0"}));
     EXPECT_EQ(a["players"], 1);
