@@ -35,15 +35,20 @@ for page in "$@"; do
   fi
 done
 
-# Every command under "Subcommands:" in mnd --help, and every long option of
-# each command's own --help, appears in the page (as groff prints it).
+# Every command under "Commands:" in mnd --help, and every option of each
+# command's own --help, appears in the page (as groff prints it); each
+# command's usage line is a line of the page's SYNOPSIS, word for word.
 if [ -n "$mnd" ]; then
   page=$(dirname "$0")/../man/mnd.1
   text=$(groff -man -Tascii -P-cbou "$page" 2>/dev/null)
-  commands=$("$mnd" --help | sed -n '/^Subcommands:/,$p' | awk 'NR > 1 && NF {print $1}')
+  # Wide enough that no synopsis line is broken.
+  synopsis=$(groff -man -Tascii -P-cbou -rLL=300n "$page" 2>/dev/null | sed -n '/^SYNOPSIS/,/^DESCRIPTION/p' | sed 's/^ *//')
+  commands=$("$mnd" --help | sed -n '/^Commands:/,$p' | awk 'NR > 1 && NF {print $1}')
   [ -n "$commands" ] || { echo "mnd --help lists no commands"; status=1; }
   for command in $commands; do
     grep -qE "^ +$command( |$)" <<<"$text" || { echo "mnd.1 has no entry for the command $command"; status=1; }
+    usage=$("$mnd" "$command" --help | sed -n 's/^Usage: //p')
+    grep -qxF -- "$usage" <<<"$synopsis" || { echo "mnd.1's SYNOPSIS lacks the line: $usage"; status=1; }
     for option in $("$mnd" "$command" --help | grep -oE -- '--[a-z][a-z-]*' | sort -u); do
       grep -qF -- "$option" <<<"$text" || { echo "mnd.1 does not name $option of mnd $command"; status=1; }
     done

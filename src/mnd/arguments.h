@@ -1,4 +1,4 @@
-// The command line of mnd, parsed with CLI11: one command and its options.
+// The command line of mnd: one command, its options and its files.
 #pragma once
 #include <optional>
 #include <string>
@@ -6,10 +6,7 @@
 
 namespace mnd {
 
-enum class Command { Check, Show, Text, FromText, ToBmp, FromBmp, Png };
-
 struct Arguments {
-    Command command = Command::Check;
     std::vector<std::string> files;  // the inputs, in the order given
     bool strict = false;             // check: warnings are errors
     bool json = false;               // check: one JSON array
@@ -21,9 +18,17 @@ struct Arguments {
     std::string sheet;               // png: --sheet
 };
 
-// Parse the command line.  Nothing when the run is over already: --help,
-// --version or a usage error, whose exit code goes to `exitCode` (0, or 2
-// for every parse error).
-std::optional<Arguments> parseArguments(int argc, char** argv, int& exitCode);
+// The routine that runs a command; it gives the exit code of the run.
+using CommandRun = int (*)(const Arguments&);
+
+struct CommandLine {
+    CommandRun run;
+    Arguments arguments;
+};
+
+// Parse the command line.  Nothing when the run is over already: --help and
+// --version (exit code 0), or a usage error, told in two lines on standard
+// error (exit code 2); the exit code goes to `exitCode`.
+std::optional<CommandLine> parseCommandLine(int argc, char** argv, int& exitCode);
 
 }  // namespace mnd

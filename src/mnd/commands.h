@@ -5,13 +5,14 @@
 
 namespace mnd {
 
-int runCheck(const Arguments& a);     // check [--strict] [--json] FILE...
-int runShow(const Arguments& a);      // show FILE...
-int runText(const Arguments& a);      // text LEVEL
-int runFromText(const Arguments& a);  // from-text [--output LEVEL] TEXT
-int runToBmp(const Arguments& a);     // to-bmp [--template FILE] [--output PICTURE | --dir DIR] LEVEL...
-int runFromBmp(const Arguments& a);   // from-bmp [--count N] [--output LEVEL | --dir DIR] PICTURE...
-int runPng(const Arguments& a);       // png [--scale N] [--output PNG | --dir DIR] [--sheet PNG] FILE...
+// Their options and files are in the command table (arguments.cpp).
+int runCheck(const Arguments& a);
+int runShow(const Arguments& a);
+int runText(const Arguments& a);
+int runFromText(const Arguments& a);
+int runToBmp(const Arguments& a);
+int runFromBmp(const Arguments& a);
+int runPng(const Arguments& a);
 
 // The inputs of a run, known before anything is written.
 InputSet inputSetOf(const Arguments& a);

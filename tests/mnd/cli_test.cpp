@@ -13,37 +13,107 @@ TEST(Cli, HelpAndVersionExitZero) {
     const MndRun help = runMnd({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     for (const char* command : {"check", "show", "text", "from-text", "to-bmp", "from-bmp", "png"})
-        EXPECT_NE(help.out.find(command), std::string::npos) << command;
+        EXPECT_NE(help.out.find("\n  " + std::string(command) + " "), std::string::npos) << command;
     const MndRun version = runMnd({"--version"});
     EXPECT_EQ(version.exitCode, 0);
-    EXPECT_EQ(version.out.rfind("mnd ", 0), 0u) << version.out;
-    const MndRun commandHelp = runMnd({"png", "--help"});
-    EXPECT_EQ(commandHelp.exitCode, 0);
-    EXPECT_NE(commandHelp.out.find("--sheet"), std::string::npos);
+    EXPECT_EQ(version.out, "mnd " MND_VERSION "\n");
+    // Asked after a command, or by its short name, the same answer.
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"-V"}, {"check", "--version"}, {"png", "-V"}, {"to-bmp", "--version", "a.mnd"}}) {
+        const MndRun again = runMnd(args);
+        EXPECT_EQ(again.exitCode, 0) << args.front();
+        EXPECT_EQ(again.out, version.out) << args.front();
+    }
+    EXPECT_EQ(runMnd({"-h"}).out, help.out);
 }
 
-TEST(Cli, UsageErrorsExitTwo) {
+// A command's help: its usage line as the manual page writes it, its options
+// with their short names and value names, no type labels of the parser.
+TEST(Cli, CommandHelpIsTheSynopsis) {
+    const MndRun png = runMnd({"png", "-h"});
+    EXPECT_EQ(png.exitCode, 0);
+    const std::vector<std::string> ls = lines(png.out);
+    ASSERT_GE(ls.size(), 2u) << png.out;
+    EXPECT_EQ(ls[1], "Usage: mnd png [--scale N] [--output PNG | --dir DIR] [--sheet PNG] FILE...");
+    for (const char* option : {"  -s, --scale N ", "  -o, --output PNG ", "  -d, --dir DIR ", "      --sheet PNG ",
+                               "  -h, --help ", "  FILE... "})
+        EXPECT_NE(png.out.find(option), std::string::npos) << option << " in\n" << png.out;
+    for (const char* command : {"check", "show", "text", "from-text", "to-bmp", "from-bmp", "png"}) {
+        const std::string text = runMnd({command, "--help"}).out;
+        for (const char* label : {"TEXT ...", "output TEXT", "dir TEXT", "sheet TEXT", "template TEXT", "count TEXT",
+                                  "INT", "REQUIRED", "Excludes", "[OPTIONS]", "Positionals"})
+            EXPECT_EQ(text.find(label), std::string::npos) << label << " in mnd " << command << " --help:\n" << text;
+    }
+}
+
+// Each usage mistake: the first line says what is wrong, the second where to
+// read more; exit code 2, nothing written.
+struct Mistake {
+    const char* name;
+    std::vector<std::string> args;
+    const char* firstLine;
+    const char* helpFor;  // the command whose --help the second line names
+};
+
+class UsageMistake : public testing::TestWithParam<Mistake> {};
+
+TEST_P(UsageMistake, SaysWhatIsWrongAndExitsTwo) {
     ScratchDir dir("mnd-cli");
     writeFile("a.mnd", levelOf(openMaze()));
     writeFile("b.mnd", levelOf(openMaze()));
-    const std::vector<std::vector<std::string>> cases = {
-        {},                                              // no command
-        {"frobnicate", "a.mnd"},                         // no such command
-        {"check"},                                       // no file
-        {"check", "--colour", "a.mnd"},                  // no such option
-        {"text", "a.mnd", "b.mnd"},                      // one level only
-        {"to-bmp", "--output", "x.bmp", "a.mnd", "b.mnd"},  // --output names one file
-        {"to-bmp", "--output", "x.bmp", "--dir", ".", "a.mnd"},
-        {"from-bmp", "--count"},                         // the option without its value
-    };
-    for (const auto& args : cases) {
-        const MndRun run = runMnd(args);
-        std::string shown;
-        for (const auto& a : args) shown += a + " ";
-        EXPECT_EQ(run.exitCode, 2) << shown;
-        EXPECT_FALSE(run.err.empty()) << shown;
-    }
+    const Mistake& m = GetParam();
+    const MndRun run = runMnd(m.args);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, std::string(m.firstLine) + "\nTry '" + m.helpFor + " --help' for more information.\n");
     EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"a.mnd", "b.mnd"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, UsageMistake,
+    testing::Values(
+        Mistake{"NoCommand", {}, "mnd: missing command", "mnd"},
+        Mistake{"UnknownCommand", {"frob"}, "mnd: unknown command 'frob'", "mnd"},
+        Mistake{"UnknownCommandWithFile", {"frobnicate", "a.mnd"}, "mnd: unknown command 'frobnicate'", "mnd"},
+        Mistake{"UnknownOption", {"--bogus"}, "mnd: unknown option '--bogus'", "mnd"},
+        Mistake{"UnknownShortOption", {"-x", "check", "a.mnd"}, "mnd: unknown option '-x'", "mnd"},
+        Mistake{"UnknownOptionOfACommand", {"check", "--colour", "a.mnd"}, "mnd: unknown option '--colour'", "mnd check"},
+        Mistake{"OptionOfAnotherCommand", {"text", "--dir", "x", "a.mnd"}, "mnd: unknown option '--dir'", "mnd text"},
+        Mistake{"MissingFile", {"check"}, "mnd: missing FILE", "mnd check"},
+        Mistake{"MissingLevel", {"to-bmp", "-d", "."}, "mnd: missing LEVEL", "mnd to-bmp"},
+        Mistake{"OneLevelOnly", {"text", "a.mnd", "b.mnd"}, "mnd: unexpected argument 'b.mnd'", "mnd text"},
+        Mistake{"OneLevelOnlyAfterDashes", {"text", "--", "a.mnd", "b.mnd"}, "mnd: unexpected argument 'b.mnd'",
+                "mnd text"},
+        Mistake{"OutputNamesOneFile", {"to-bmp", "--output", "x.bmp", "a.mnd", "b.mnd"},
+                "mnd: --output takes exactly one input file; use --dir for several", "mnd to-bmp"},
+        Mistake{"OutputAndDir", {"to-bmp", "-o", "x.bmp", "-d", ".", "a.mnd"},
+                "mnd: --output and --dir cannot be given together", "mnd to-bmp"},
+        Mistake{"ValueMissing", {"from-bmp", "a.mnd", "--count"}, "mnd: option '--count' needs a value", "mnd from-bmp"},
+        Mistake{"ScaleNotANumber", {"png", "-s", "x", "a.mnd"},
+                "mnd: option '--scale' takes a whole number from 1 to 64, not 'x'", "mnd png"},
+        Mistake{"ScaleTooLarge", {"png", "--scale=65", "a.mnd"},
+                "mnd: option '--scale' takes a whole number from 1 to 64, not '65'", "mnd png"},
+        Mistake{"ScaleZero", {"png", "--scale", "0", "a.mnd"},
+                "mnd: option '--scale' takes a whole number from 1 to 64, not '0'", "mnd png"}),
+    [](const testing::TestParamInfo<Mistake>& i) { return std::string(i.param.name); });
+
+// The short options do what the long ones do; "--" ends the options.
+TEST(Cli, ShortOptionsAndTheEndOfOptions) {
+    ScratchDir dir("mnd-cli");
+    writeFile("a.mnd", levelOf(openMaze()));
+    writeFile("-b.mnd", levelOf(randomGrid(7)));
+    ASSERT_EQ(runMnd({"to-bmp", "--output", "long.bmp", "a.mnd"}).exitCode, 0);
+    ASSERT_EQ(runMnd({"to-bmp", "-o", "short.bmp", "a.mnd"}).exitCode, 0);
+    EXPECT_EQ(readFile("short.bmp"), readFile("long.bmp"));
+    fs::create_directory("out");
+    ASSERT_EQ(runMnd({"to-bmp", "-d", "out", "a.mnd"}).exitCode, 0);
+    EXPECT_EQ(readFile("out/a.bmp"), readFile("long.bmp"));
+    ASSERT_EQ(runMnd({"png", "--scale", "2", "--output", "long.png", "a.mnd"}).exitCode, 0);
+    ASSERT_EQ(runMnd({"png", "-s", "2", "-o", "short.png", "a.mnd"}).exitCode, 0);
+    EXPECT_EQ(readFile("short.png"), readFile("long.png"));
+    const MndRun dashed = runMnd({"text", "--", "-b.mnd"});
+    EXPECT_EQ(dashed.exitCode, 0) << dashed.err;
+    EXPECT_EQ(dashed.out, runMnd({"text", "./-b.mnd"}).out);
 }
 
 TEST(Show, OffATerminalTheTextFormUnderTheName) {
