@@ -29,7 +29,7 @@
 #include <string_view>
 #include <vector>
 
-#include "terminal/cp437.h"
+#include "formats/cp437.h"
 #include "console/screen.h"
 
 namespace bench::floor {
@@ -48,10 +48,10 @@ constexpr int HideBytes = 6, ShowBytes = 6, ShapeBytes = 5;
 constexpr int TakeOverBytes = 19;
 
 inline int digits(int n) { return n >= 10 ? 2 : 1; }
-inline bool blank(std::uint8_t ch) { return terminal::cp437ToUtf8(ch) == " "; }
-inline int glyphBytes(std::uint8_t ch) { return static_cast<int>(terminal::cp437ToUtf8(ch).size()); }
+inline bool blank(std::uint8_t ch) { return formats::cp437ToUtf8(ch) == " "; }
+inline int glyphBytes(std::uint8_t ch) { return static_cast<int>(formats::cp437ToUtf8(ch).size()); }
 inline bool looksSame(const console::Cell& a, const console::Cell& b) {
-    return terminal::cp437ToUtf8(a.ch) == terminal::cp437ToUtf8(b.ch) && (blank(a.ch) || (a.colour & 15) == (b.colour & 15));
+    return formats::cp437ToUtf8(a.ch) == formats::cp437ToUtf8(b.ch) && (blank(a.ch) || (a.colour & 15) == (b.colour & 15));
 }
 
 // Cursor and colour between segments.  column 0: unknown; colour -1: unknown.

@@ -12,7 +12,7 @@
 
 #include "app/startup.h"
 #include "console/console.h"
-#include "terminal/cp437.h"
+#include "formats/cp437.h"
 #include "terminal/render.h"
 #include "scripted_backend.h"
 #include "scripts.h"
@@ -84,7 +84,7 @@ struct RunResult {
 // colour unless the glyph is a blank (the background is always black, so a
 // blank's foreground colour cannot be seen).
 inline bool looksSame(const console::Cell& a, const console::Cell& b) {
-    std::string_view ga = terminal::cp437ToUtf8(a.ch), gb = terminal::cp437ToUtf8(b.ch);
+    std::string_view ga = formats::cp437ToUtf8(a.ch), gb = formats::cp437ToUtf8(b.ch);
     return ga == gb && (ga == " " || a.colour == b.colour);
 }
 

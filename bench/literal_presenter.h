@@ -5,7 +5,7 @@
 #include <string>
 
 #include "capture.h"
-#include "terminal/cp437.h"
+#include "formats/cp437.h"
 #include "console_ops.h"
 
 namespace bench {
@@ -30,7 +30,7 @@ public:
     void wrote(std::uint8_t byte) override {
         // Bell, backspace, line feed and carriage return go out as themselves.
         if (byte == 7 || byte == 8 || byte == 10 || byte == 13) bytes_ += 1;
-        else bytes_ += terminal::cp437ToUtf8(byte).size();
+        else bytes_ += formats::cp437ToUtf8(byte).size();
     }
     void cursor(bool visible) override { send(visible ? "\x1b[?25h" : "\x1b[?25l"); }
 

@@ -8,7 +8,7 @@
 #include <cwchar>
 #include <stdexcept>
 
-#include "terminal/cp437.h"
+#include "formats/cp437.h"
 
 // Wide-character curses: cchar_t, setcchar, mvadd_wchnstr.
 #define NCURSES_WIDECHAR 1
@@ -31,7 +31,7 @@ wchar_t glyphOf(std::uint8_t b) {
     static const auto table = [] {
         std::array<wchar_t, 256> t{};
         for (int i = 0; i < 256; ++i) {
-            std::string_view u = terminal::cp437ToUtf8(static_cast<std::uint8_t>(i));
+            std::string_view u = formats::cp437ToUtf8(static_cast<std::uint8_t>(i));
             std::mbstate_t state{};
             wchar_t wc = L' ';
             t[i] = std::mbrtowc(&wc, u.data(), u.size(), &state) > u.size() ? L'?' : wc;

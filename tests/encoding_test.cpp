@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "terminal/encoding.h"
+#include "runtime/encoding.h"
 
-using namespace terminal;
+using namespace runtime;
 
 namespace {
 

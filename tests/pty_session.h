@@ -26,6 +26,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 namespace testing_support {
 
@@ -76,6 +77,9 @@ struct PtyOptions {
     // the leader gets the hangup and dies, and only then does the program
     // get its SIGHUP, after it may already have met the end of its input.
     bool behindLeader = false;
+    // The locale variables the program gets, each "NAME=value"; the test's
+    // own LANG and LC_* are left out.
+    std::vector<std::string> locale{"LC_ALL=C.UTF-8"};
 };
 
 class PtySession {
@@ -96,14 +100,17 @@ public:
         ::fcntl(slave_, F_SETFD, FD_CLOEXEC);
         ::tcgetattr(slave_, &before_);
         std::string out = (dir / "stdout.txt").string(), err = (dir / "stderr.txt").string();
-        // The child's environment, built before the fork: this one with a
-        // UTF-8 locale, whatever the locale the tests run in, and with the
-        // rescue's fallback folders (home and temporary) in the test's own
-        // folder, so no test leaves files in the real ones.
-        std::vector<std::string> env{"LC_ALL=C.UTF-8", "HOME=" + dir.string(), "TMPDIR=" + dir.string()};
+        // The child's environment, built before the fork: this one with the
+        // locale of the options (UTF-8 unless told), whatever the locale
+        // the tests run in, and with the rescue's fallback folders (home
+        // and temporary) in the test's own folder, so no test leaves files
+        // in the real ones.
+        std::vector<std::string> env{"HOME=" + dir.string(), "TMPDIR=" + dir.string()};
+        env.insert(env.end(), options.locale.begin(), options.locale.end());
         for (char** e = environ; *e; ++e) {
             std::string_view v(*e);
-            if (v.substr(0, 7) != "LC_ALL=" && v.substr(0, 5) != "HOME=" && v.substr(0, 7) != "TMPDIR=")
+            if (v.substr(0, 3) != "LC_" && v.substr(0, 5) != "LANG=" && v.substr(0, 5) != "HOME=" &&
+                v.substr(0, 7) != "TMPDIR=")
                 env.emplace_back(*e);
         }
         std::vector<char*> envp;

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "terminal/cp437.h"
+#include "formats/cp437.h"
 #include "terminal/fold.h"
 #include "terminal/render.h"
 #include "console/screen.h"
@@ -49,7 +49,7 @@ bool isBlank(std::uint8_t ch) { return ch == ' ' || ch == 0 || ch == 255; }
                 if (tc.glyph != U' ') return fail();
                 continue;
             }
-            if (tc.glyph != firstCodePoint(cp437ToUtf8(mc.ch)) || tc.fg < 0) return fail();
+            if (tc.glyph != firstCodePoint(formats::cp437ToUtf8(mc.ch)) || tc.fg < 0) return fail();
             int ansi = tc.fg;
             if (t.linuxConsole() && tc.bold && ansi < 8) ansi += 8;
             if (!t.linuxConsole() && tc.bold) return fail();
@@ -186,13 +186,13 @@ TEST(Cp437, SampleGlyphs) {
         {254, "■"}, {127, "⌂"}, {179, "│"}, {196, "─"}, {201, "╔"}, {188, "╝"}, {158, "₧"},
         {225, "ß"}, {249, "∙"}, {250, "·"}, {0, " "}, {255, " "}, {'A', "A"}, {'~', "~"},
     };
-    for (auto [b, glyph] : samples) EXPECT_EQ(cp437ToUtf8(static_cast<std::uint8_t>(b)), glyph) << b;
+    for (auto [b, glyph] : samples) EXPECT_EQ(formats::cp437ToUtf8(static_cast<std::uint8_t>(b)), glyph) << b;
 }
 
 TEST(Cp437, EveryByteIsOneGlyphAndOnlyBlanksShare) {
     std::set<char32_t> seen;
     for (int b = 0; b < 256; ++b) {
-        std::string_view s = cp437ToUtf8(static_cast<std::uint8_t>(b));
+        std::string_view s = formats::cp437ToUtf8(static_cast<std::uint8_t>(b));
         ASSERT_FALSE(s.empty()) << b;
         unsigned char lead = static_cast<unsigned char>(s[0]);
         std::size_t want = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : 3;
@@ -609,7 +609,7 @@ int expectedFold(const Screen& s, bool cursorShown) {
     };
     if (tc.bg != 0) return fail("background not black");
     if (isBlank(mc.ch)) return tc.glyph == U' ' && !tc.reverse ? ::testing::AssertionSuccess() : fail("blank");
-    char32_t glyph = firstCodePoint(cp437ToUtf8(mc.ch));
+    char32_t glyph = firstCodePoint(formats::cp437ToUtf8(mc.ch));
     bool reverse = false;
     if (!utf8) {
         reverse = mc.ch == 219;

@@ -1,9 +1,9 @@
 #include "app/startup.h"
-#include "console/colours.h"
 #include "console/console.h"
 #include "console/key_codes.h"
 #include "console/waits.h"
 #include "editor/screen.h"
+#include "formats/colours.h"
 #include "maze/grid.h"
 #include "maze/level_file.h"
 #include "picture/export.h"
@@ -31,12 +31,12 @@ constexpr MenuEntry MenuEntries[] = {
 void drawMenu() {
     clearScreen();
     writeLine();
-    setTextColor(Yellow);
+    setTextColor(formats::Yellow);
     writeLine("M E N U:");
     for (const MenuEntry& e : MenuEntries) {
-        setTextColor(LightBlue);
+        setTextColor(formats::LightBlue);
         writeText(e.digit);
-        setTextColor(Grey);
+        setTextColor(formats::Grey);
         writeLine(e.text);
     }
 }
@@ -56,9 +56,9 @@ void editMaze() {
     gotoXY(1, 7);
     writeText("Podaj nazwe pliku (bez rozszerzenia max 8 znakow) >>");
     showCursor();
-    setTextColor(Yellow);
+    setTextColor(formats::Yellow);
     std::string typed = readLine(maze::LevelNameMax);
-    setTextColor(Grey);
+    setTextColor(formats::Grey);
     hideCursor();
     maze::setLevelFileName(typed + ".mnd");
     runtime::File file = runtime::openRead(maze::LevelFileName);

@@ -3,10 +3,10 @@
 #include <cerrno>
 #include <new>
 
-#include "console/colours.h"
 #include "console/console.h"
 #include "editor/loop.h"
 #include "editor/screen.h"
+#include "formats/colours.h"
 #include "maze/grid.h"
 #include "maze/rescue.h"
 #include "runtime/files.h"
@@ -21,7 +21,7 @@ void startUp() {
     maze::clearMaze();
     maze::resetEditorState();
     runMainMenu();
-    console::setTextColor(console::Grey);
+    console::setTextColor(formats::Grey);
     editor::selectedKind = formats::Wall;
     editor::drawEditorScreen();
     editor::showSelection(formats::Wall);

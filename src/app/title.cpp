@@ -1,7 +1,7 @@
 #include "app/startup.h"
-#include "console/colours.h"
 #include "console/console.h"
 #include "console/waits.h"
+#include "formats/colours.h"
 
 namespace app {
 
@@ -20,7 +20,7 @@ constexpr TitleLine TitleLines[] = {
 }  // namespace
 
 void showTitleScreen() {
-    console::setTextColor(console::Grey);
+    console::setTextColor(formats::Grey);
     console::clearScreen();
     for (const TitleLine& line : TitleLines) {
         console::gotoXY(line.column, line.row);

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "console/colours.h"
+#include "formats/colours.h"
 
 namespace console {
 
@@ -15,7 +15,7 @@ constexpr int Rows = 25;
 
 struct Cell {
     std::uint8_t ch = ' ';      // code page 437 byte
-    std::uint8_t colour = Grey; // foreground 0..15, background always black
+    std::uint8_t colour = formats::Grey; // foreground 0..15, background always black
     bool operator==(const Cell&) const = default;
 };
 
@@ -27,7 +27,7 @@ struct Screen {
     std::array<Cell, Columns * Rows> cells{};
     int column = 1;               // output position, 1-based
     int row = 1;
-    std::uint8_t colour = Grey;   // current colour
+    std::uint8_t colour = formats::Grey;   // current colour
     bool cursorVisible = true;    // text cursor shown at the output position
     unsigned long scrolls = 0;    // how often the screen has scrolled up
 

@@ -2,17 +2,19 @@
 
 #include <string_view>
 
-#include "console/colours.h"
 #include "console/console.h"
 #include "console/waits.h"
+#include "formats/colours.h"
+#include "formats/kind_look.h"
 #include "maze/grid.h"
 
 namespace editor {
 
-std::uint8_t wallGlyph = 219;
+std::uint8_t wallGlyph = formats::KindLooks[formats::Wall].glyph;
 
 namespace {
 using namespace console;
+using namespace formats;
 
 struct Run {
     const char* text;
@@ -38,15 +40,21 @@ constexpr Run KeyHelp[] = {
 constexpr int LegendColumn[] = {0, 21, 31, 45, 55, 69};
 constexpr int LegendRow = 25;
 
-// How each kind is drawn, by kind code; ch 0 stands for the wall glyph and
-// colour 0 for no colour set (the blank of Empty takes the colour in force).
+// How each kind is drawn, by kind code: its look, with colour 0 for none
+// set (the blank of Empty takes the colour in force) and the wall's glyph
+// taken from wallGlyph when the table is used.
 struct Glyph {
     std::uint8_t ch;
     std::uint8_t colour;
 };
-constexpr Glyph Glyphs[] = {
-    {' ', 0}, {0, Grey}, {' ', 0}, {'o', LightBlue}, {'.', Yellow}, {'M', LightRed},
-};
+constexpr Glyph glyphOf(const KindLook& look) {
+    return {look.glyph, static_cast<std::uint8_t>(look.colour == ColourInForce ? 0 : look.colour)};
+}
+static_assert([] {
+    for (const KindLook& look : KindLooks)
+        if (look.colour == Black) return false;
+    return true;
+}(), "colour 0 stands for none set");
 
 // The glyph of every byte a cell may hold, codes that are no kind drawn as
 // Empty, so the whole-maze redraw looks each cell up without a test.
@@ -57,7 +65,7 @@ const GlyphTable& glyphTable() {
     static GlyphTable table = [] {
         GlyphTable t{};
         for (int code = 0; code < 256; ++code)
-            t.of[code] = formats::isCellKind(static_cast<std::uint8_t>(code)) ? Glyphs[code] : Glyphs[formats::Empty];
+            t.of[code] = glyphOf(lookOf(static_cast<std::uint8_t>(code)));
         return t;
     }();
     table.of[formats::Wall].ch = wallGlyph;

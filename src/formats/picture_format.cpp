@@ -17,18 +17,11 @@ constexpr std::uint32_t ColoursUsed = 256;
 constexpr std::uint32_t ColoursImportant = 0;
 constexpr int PaletteEntries = 256;
 
-// The colour of palette index i: its bits read as RRRGGGBB, each channel
-// scaled to 0..255 rounding down.  Red and green take the values 0, 36, 72,
-// 109, 145, 182, 218, 255 and blue 0, 85, 170, 255: none is 0x1A, which the
-// template must not hold after its first byte.
-constexpr std::uint8_t red(int i) { return static_cast<std::uint8_t>(((i >> 5) & 7) * 255 / 7); }
-constexpr std::uint8_t green(int i) { return static_cast<std::uint8_t>(((i >> 2) & 7) * 255 / 7); }
-constexpr std::uint8_t blue(int i) { return static_cast<std::uint8_t>((i & 3) * 255 / 3); }
-
 constexpr bool paletteFreeOfEndByte() {
-    for (int i = 0; i < PaletteEntries; ++i)
-        if (red(i) == formats::PastEndByte || green(i) == formats::PastEndByte || blue(i) == formats::PastEndByte)
-            return false;
+    for (int i = 0; i < PaletteEntries; ++i) {
+        const Rgb c = paletteColour(i);
+        if (c.r == formats::PastEndByte || c.g == formats::PastEndByte || c.b == formats::PastEndByte) return false;
+    }
     return true;
 }
 static_assert(paletteFreeOfEndByte(), "a colour channel would end the template copy");
@@ -92,9 +85,10 @@ Bytes pictureTemplate() {
     put32(out, ColoursImportant);
     // Colour table: blue, green, red, 0.
     for (int i = 0; i < PaletteEntries; ++i) {
-        out.push_back(blue(i));
-        out.push_back(green(i));
-        out.push_back(red(i));
+        const Rgb c = paletteColour(i);
+        out.push_back(c.b);
+        out.push_back(c.g);
+        out.push_back(c.r);
         out.push_back(0);
     }
     return out;

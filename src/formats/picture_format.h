@@ -30,6 +30,21 @@ constexpr std::array<std::uint8_t, 6> KindIndex = {
     0xE0,  // Goal: red
 };
 
+// A colour as its red, green and blue channels.
+struct Rgb {
+    std::uint8_t r, g, b;
+    bool operator==(const Rgb&) const = default;
+};
+
+// The colour of palette index i in the template: its bits read as RRRGGGBB,
+// each channel scaled to 0..255 rounding down.  Red and green take the
+// values 0, 36, 72, 109, 145, 182, 218, 255 and blue 0, 85, 170, 255: none
+// is 0x1A, which the template must not hold after its first byte.
+constexpr Rgb paletteColour(int i) {
+    return {static_cast<std::uint8_t>(((i >> 5) & 7) * 255 / 7), static_cast<std::uint8_t>(((i >> 2) & 7) * 255 / 7),
+            static_cast<std::uint8_t>((i & 3) * 255 / 3)};
+}
+
 // The inverse: the kind each palette index stands for, 0 for none.
 constexpr std::array<std::uint8_t, 256> IndexKind = [] {
     std::array<std::uint8_t, 256> table{};

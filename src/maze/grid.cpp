@@ -1,7 +1,7 @@
 #include "maze/grid.h"
 
-#include "console/colours.h"
 #include "console/console.h"
+#include "formats/colours.h"
 
 namespace maze {
 
@@ -10,8 +10,8 @@ CursorPosition Cursor{formats::FirstColumn, formats::FirstRow};
 std::string LevelFileName;
 
 namespace {
-constexpr int MarkerColour = console::LightBlue;   // the "K" and the position display
-constexpr int PlainColour = console::Grey;
+constexpr int MarkerColour = formats::LightBlue;   // the "K" and the position display
+constexpr int PlainColour = formats::Grey;
 
 // n (0..99) as two digits, a leading zero below 10.
 void writeTwoDigits(int n) {

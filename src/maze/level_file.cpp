@@ -3,8 +3,8 @@
 #include <array>
 #include <span>
 
-#include "console/colours.h"
 #include "console/console.h"
+#include "formats/colours.h"
 #include "formats/level_format.h"
 #include "maze/grid.h"
 #include "maze/rescue.h"
@@ -13,8 +13,8 @@
 namespace maze {
 
 namespace {
-constexpr int PromptColour = console::Grey;
-constexpr int AnswerColour = console::Yellow;
+constexpr int PromptColour = formats::Grey;
+constexpr int AnswerColour = formats::Yellow;
 }  // namespace
 
 void loadLevel(runtime::File& file) {

@@ -5,24 +5,20 @@
 #include <vector>
 
 #include "formats/cells.h"
+#include "formats/kind_look.h"
 
 namespace mnd {
 
 // The palette: each kind's index is its code and its colour the one the
 // maze picture gives it; index 0 is the contact sheet's background.
-struct Rgb {
-    std::uint8_t r, g, b;
-};
 constexpr std::uint8_t SheetBackground = 0;
 constexpr std::uint8_t LabelInk = formats::Wall;  // black
-constexpr std::array<Rgb, 6> Palette = {{
-    {192, 192, 192},  // sheet background: light grey
-    {0, 0, 0},        // Wall: black
-    {255, 255, 255},  // Empty: white
-    {0, 0, 255},      // Player: blue
-    {255, 255, 0},    // Obstacle: yellow
-    {255, 0, 0},      // Goal: red
-}};
+constexpr std::array<formats::Rgb, 6> Palette = [] {
+    std::array<formats::Rgb, 6> p{};
+    p[SheetBackground] = {192, 192, 192};  // light grey
+    for (std::uint8_t kind = formats::Wall; kind <= formats::Goal; ++kind) p[kind] = formats::pictureColour(kind);
+    return p;
+}();
 
 struct Image {
     int width = 0, height = 0;

@@ -9,13 +9,14 @@
 #include "mnd/maze_file.h"
 #include "mnd/terminal_view.h"
 #include "mnd/text_form.h"
+#include "runtime/encoding.h"
 
 namespace mnd {
 
 int runShow(const Arguments& a) {
     ExitStatus status;
     const bool terminal = ::isatty(STDOUT_FILENO);
-    const bool utf8 = terminal && terminalTakesUtf8();
+    const bool utf8 = terminal && runtime::terminalUsesUtf8();
     bool first = true;
     for (const std::string& name : a.files) {
         const auto file = readInput(name);

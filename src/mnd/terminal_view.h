@@ -7,11 +7,9 @@
 
 namespace mnd {
 
-// 19 lines of 78 cells with colour sequences; `utf8` picks the full block
-// for walls, else the terminal's own code page 437 byte.
+// 19 lines of 78 cells with colour sequences, each cell as the editor's
+// terminal shows it: in UTF-8 when `utf8`, else in plain ASCII with the
+// walls' full blocks as blanks in reverse video.
 std::string terminalView(const formats::Grid& grid, bool utf8);
-
-// Does the terminal take UTF-8 (by the locale's character set)?
-bool terminalTakesUtf8();
 
 }  // namespace mnd

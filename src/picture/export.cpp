@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "console/colours.h"
 #include "console/console.h"
+#include "formats/colours.h"
 #include "formats/picture_format.h"
 #include "maze/grid.h"
 #include "maze/level_file.h"
@@ -31,13 +31,13 @@ constexpr std::size_t TemplateLimit = 16u << 20;
 // Both names, as typed, and the picture name; the screen keeps them.
 std::string askNames() {
     showCursor();
-    setTextColor(Grey);
+    setTextColor(formats::Grey);
     writeText("Podaj nazwe pliku MND >>");
-    setTextColor(Yellow);
+    setTextColor(formats::Yellow);
     maze::setLevelFileName(readLine(static_cast<int>(maze::LevelFileNameMax)));
-    setTextColor(Grey);
+    setTextColor(formats::Grey);
     writeText("Podaj nazwe pliku BMP >>");
-    setTextColor(Yellow);
+    setTextColor(formats::Yellow);
     std::string pictureName = readLine(PictureNameMax);
     hideCursor();  // the colour stays yellow
     return pictureName;

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
-#include "console/colours.h"
 #include "console/console.h"
 #include "console/key_codes.h"
+#include "formats/colours.h"
 #include "formats/picture_format.h"
 #include "maze/grid.h"
 #include "picture/picture_name.h"
@@ -54,12 +54,12 @@ void askToGoOn() {
 
 std::string askPictureName() {
     clearScreen();
-    setTextColor(Grey);
+    setTextColor(formats::Grey);
     writeText("Podaj nazwe pliku BMP (z rozszerzeniem) >>");
-    setTextColor(Yellow);
+    setTextColor(formats::Yellow);
     showCursor();
     std::string name = readLine(PictureNameMax);
-    setTextColor(Grey);
+    setTextColor(formats::Grey);
     hideCursor();
     return name;
 }

@@ -2,7 +2,6 @@
 // and the input it hands back, under their console names.
 #pragma once
 #include "console/backend.h"
-#include "console/colours.h"
 #include "console/input.h"
 #include "console/key_codes.h"
 #include "console/screen.h"

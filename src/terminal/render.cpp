@@ -3,22 +3,18 @@
 #include <algorithm>
 #include <cstring>
 
-#include "terminal/cp437.h"
+#include "formats/colours.h"
+#include "formats/cp437.h"
 #include "terminal/fold.h"
 
 namespace terminal {
 
 namespace {
 
-// SGR foreground code of each console colour.  Console numbers are not in
-// ANSI order (1 is blue, 4 is red); the bright half uses 90..97.
-constexpr int ForegroundSgr[16] = {30, 34, 32, 36, 31, 35, 33, 37,
-                                   90, 94, 92, 96, 91, 95, 93, 97};
-// The Linux console gets 30..37 and bold for the bright half: bold shows
-// there as the bright colour on every kernel, while 90..97 are not
-// understood by older ones.
-constexpr int LinuxSgr[16] = {30, 34, 32, 36, 31, 35, 33, 37,
-                              30, 34, 32, 36, 31, 35, 33, 37};
+// The Linux console gets the dark half's code, 30..37, and bold for the
+// bright half: bold shows there as the bright colour on every kernel, while
+// 90..97 are not understood by older ones.
+constexpr int linuxSgr(int colour) { return formats::ForegroundSgr[colour & 7]; }
 
 // Autowrap off, attributes reset with a black background (which the erase
 // then uses), cursor home, whole screen erased.
@@ -39,7 +35,7 @@ constexpr int MinEraseRun = 5;
 // Each byte's glyph for a terminal that is not in UTF-8, one character each.
 constexpr std::array<char, 256> AsciiGlyphs = [] {
     std::array<char, 256> t{};
-    for (int b = 0; b < 256; ++b) t[b] = cp437ToAscii(static_cast<std::uint8_t>(b));
+    for (int b = 0; b < 256; ++b) t[b] = formats::cp437ToAscii(static_cast<std::uint8_t>(b));
     return t;
 }();
 
@@ -93,17 +89,17 @@ int Renderer::modelRow(int terminalRow) const { return modelRowFor(terminalRow, 
 int Renderer::terminalRow(int modelRow) const { return terminalRowFor(modelRow, folded_ ? fold_ : 0); }
 
 std::string_view Renderer::glyph(std::uint8_t ch) const {
-    return utf8_ ? cp437ToUtf8(ch) : std::string_view(&AsciiGlyphs[ch], 1);
+    return utf8_ ? formats::cp437ToUtf8(ch) : std::string_view(&AsciiGlyphs[ch], 1);
 }
 
 // Without UTF-8 the full block is a blank in reverse video.  (The Linux
 // console has no bright backgrounds: a block in a bright colour shows there
 // in its dark half; walls and the frame are light grey, which it has.)
-bool Renderer::reversed(std::uint8_t ch) const { return !utf8_ && ch == FullBlock; }
+bool Renderer::reversed(std::uint8_t ch) const { return !utf8_ && formats::reversedWithoutUtf8(ch); }
 
 // The state right after TakeOver: blank screen, cursor home, colour default.
 void Renderer::assumeCleared() {
-    shown_.fill(Cell{' ', console::Grey});
+    shown_.fill(Cell{' ', formats::Grey});
     known_ = true;
     cursorColumn_ = 1;
     cursorRow_ = 1;
@@ -428,7 +424,7 @@ void Renderer::setColour(std::string& out, int colour, bool reverse) {
         out.push_back(';');
     }
     if (!linuxConsole_) {
-        appendNumber(out, ForegroundSgr[colour]);
+        appendNumber(out, formats::ForegroundSgr[colour]);
     } else {
         const bool bright = colour >= 8;
         const bool sameHue = colour_ >= 0 && (colour_ & 7) == (colour & 7);
@@ -436,7 +432,7 @@ void Renderer::setColour(std::string& out, int colour, bool reverse) {
             out += bright ? "1" : "22";
             if (!sameHue) out.push_back(';');
         }
-        if (!sameHue) appendNumber(out, LinuxSgr[colour]);
+        if (!sameHue) appendNumber(out, linuxSgr(colour));
         bold_ = bright;
     }
     out.push_back('m');

@@ -13,11 +13,11 @@
 #include <cstring>
 #include <vector>
 
-#include "terminal/encoding.h"
-#include "terminal/fold.h"
-#include "terminal/signals.h"
+#include "runtime/encoding.h"
 #include "runtime/files.h"
 #include "runtime/run_error.h"
+#include "terminal/fold.h"
+#include "terminal/signals.h"
 
 namespace terminal {
 
@@ -58,7 +58,7 @@ bool TerminalBackend::open() {
     char kbType = 0;
     linuxConsole_ = ::ioctl(fd_, KDGKBTYPE, &kbType) == 0;
     // The encoding of the terminal, as its locale names it.
-    renderer_ = Renderer(linuxConsole_, terminalUsesUtf8());
+    renderer_ = Renderer(linuxConsole_, runtime::terminalUsesUtf8());
 
     termios raw = saved_;
     // Input: no break signal, no CR/NL translation, no parity marks, keep all

@@ -2,12 +2,19 @@
 // and show, on a terminal and off one.
 #include <gtest/gtest.h>
 
+#include <locale.h>
+
+#include <algorithm>
+
 #include "mnd_fixtures.h"
+#include "pty_steps.h"
 #include "scratch_dir.h"
+#include "vt_screen.h"
 
 namespace {
 using namespace mnd_test;
 using testing_support::ScratchDir;
+using testing_support::VtScreen;
 
 TEST(Cli, HelpAndVersionExitZero) {
     const MndRun help = runMnd({"--help"});
@@ -147,6 +154,87 @@ TEST(Show, OnATerminalTheEditorsGlyphsAndColours) {
                          std::string(73, ' ') + "\x1b[0m\r");
     EXPECT_EQ(ls[2], "\x1b[0;40m" + std::string(78, ' ') + "\x1b[0m\r");
     EXPECT_NE(run.out.find("mnd: gone: No such file or directory"), std::string::npos);
+}
+
+// A UTF-8 locale name that is not installed here.
+std::string uninstalledUtf8Locale() {
+    for (const char* name : {"pl_PL.UTF-8", "xx_NOWHERE.UTF-8"}) {
+        if (locale_t l = ::newlocale(LC_CTYPE_MASK, name, nullptr)) {
+            ::freelocale(l);
+            continue;
+        }
+        return name;
+    }
+    return {};
+}
+
+bool hasByteAbove127(const std::string& bytes) {
+    return std::any_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
+// The terminal's encoding is read from the locale by one rule in both
+// programs: in the C locale plain ASCII with walls as blanks in reverse
+// video, under the name of a UTF-8 locale (installed or not) full blocks in
+// UTF-8 and never a raw code page 437 byte.  mnd show's walls look as the
+// editor's frame does in the same locale.
+TEST(Show, WallsLookAsInTheEditorInTheSameLocale) {
+    const std::string utf8Name = uninstalledUtf8Locale();
+    ASSERT_FALSE(utf8Name.empty());
+    struct Case {
+        std::string setting;
+        bool utf8;
+    };
+    const Case cases[] = {{"LC_ALL=C", false}, {"LANG=" + utf8Name, true}};
+    const std::string block = "\xE2\x96\x88";
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.setting);
+        ScratchDir dir("mnd-cli");
+        formats::Grid g = filledGrid(formats::Empty);
+        g.at(2, 3) = formats::Wall;
+        g.at(3, 3) = formats::Player;
+        g.at(4, 3) = formats::Wall;
+        g.at(5, 3) = formats::Wall;
+        g.at(6, 3) = formats::Obstacle;
+        writeFile("a.mnd", levelOf(g));
+
+        const MndRun run = runMndOnTerminal({"show", "a.mnd"}, {k.setting});
+        ASSERT_EQ(run.exitCode, 0) << run.out;
+        testing_support::PtyOptions options;
+        options.locale = {k.setting};
+        testing_support::PtySession editor(dir.path(), PLANSZOWNIK_BINARY, options);
+        ASSERT_TRUE(testing_support::toEditor(editor));
+        const std::string editorOut = editor.output();
+
+        for (const std::string* out : {&run.out, &editorOut}) {
+            if (k.utf8) {
+                EXPECT_NE(out->find(block), std::string::npos);
+                EXPECT_EQ(out->find('\xDB'), std::string::npos);
+            } else {
+                EXPECT_FALSE(hasByteAbove127(*out));
+            }
+        }
+
+        VtScreen shown, editorScreen;
+        shown.feed(run.out);
+        editorScreen.feed(editorOut);
+        EXPECT_EQ(shown.errors(), "");
+        // Row 1 holds the file name; row 2 is maze row 3, from column 2 on.
+        const VtScreen::Cell frame = editorScreen.at(1, 2);
+        EXPECT_EQ(frame.glyph, k.utf8 ? U'\u2588' : U' ');
+        EXPECT_EQ(frame.reverse, !k.utf8);
+        EXPECT_EQ(frame.fg, formats::Grey);
+        for (int column : {1, 3, 4}) {
+            const VtScreen::Cell wall = shown.at(column, 2);
+            EXPECT_EQ(wall.glyph, frame.glyph) << column;
+            EXPECT_EQ(wall.fg, frame.fg) << column;
+            EXPECT_EQ(wall.bg, frame.bg) << column;
+            EXPECT_EQ(wall.reverse, frame.reverse) << column;
+        }
+        // Whatever follows a wall is out of reverse video again: the player,
+        // the obstacle and the blanks of empty cells.
+        EXPECT_EQ(shown.text(1, 2, 7), (k.utf8 ? block + "o" + block + block : std::string(" o  ")) + ".  ");
+        for (int column : {2, 5, 6, 78}) EXPECT_FALSE(shown.at(column, 2).reverse) << column;
+    }
 }
 
 }  // namespace

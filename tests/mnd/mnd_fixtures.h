@@ -116,8 +116,11 @@ inline MndRun runMnd(const std::vector<std::string>& args, const std::string& in
 }
 
 // Run mnd with its standard output on a pseudo-terminal (what it wrote
-// there, CR LF as the terminal gives it back).
-inline MndRun runMndOnTerminal(const std::vector<std::string>& args) {
+// there, CR LF as the terminal gives it back), in the locale `locale` sets
+// (each "NAME=value"; LC_ALL, LC_CTYPE and LANG of the tests' own
+// environment are left out).
+inline MndRun runMndOnTerminal(const std::vector<std::string>& args,
+                               const std::vector<std::string>& locale = {"LC_ALL=C.UTF-8"}) {
     std::vector<std::string> argv{MndPath};
     argv.insert(argv.end(), args.begin(), args.end());
     int master = -1;
@@ -128,7 +131,8 @@ inline MndRun runMndOnTerminal(const std::vector<std::string>& args) {
         std::vector<char*> cargv;
         for (auto& a : argv) cargv.push_back(a.data());
         cargv.push_back(nullptr);
-        ::setenv("LC_ALL", "C.UTF-8", 1);
+        for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) ::unsetenv(name);
+        for (const std::string& setting : locale) ::putenv(const_cast<char*>(setting.c_str()));
         ::execv(MndPath.c_str(), cargv.data());
         ::_exit(127);
     }

@@ -1,8 +1,8 @@
-#include "terminal/cp437.h"
+#include "formats/cp437.h"
 
 #include <array>
 
-namespace terminal {
+namespace formats {
 
 namespace {
 
@@ -80,4 +80,4 @@ std::string_view cp437ToUtf8(std::uint8_t b) {
     return {u.bytes, u.size};
 }
 
-}  // namespace terminal
+}  // namespace formats

@@ -1,8 +1,8 @@
 // The character encoding of the terminal, as the locale names it: whether
-// the renderer may send UTF-8.
+// a program may send it UTF-8 (the editor's renderer, mnd show).
 #pragma once
 
-namespace terminal {
+namespace runtime {
 
 // True when the locale of the environment (LC_ALL, LC_CTYPE, LANG) uses
 // UTF-8.  The program's own locale is left as it was.
@@ -14,4 +14,4 @@ bool terminalUsesUtf8();
 bool isUtf8Codeset(const char* codeset);
 bool localeNameIsUtf8(const char* name);
 
-}  // namespace terminal
+}  // namespace runtime

@@ -1,4 +1,4 @@
-#include "terminal/encoding.h"
+#include "runtime/encoding.h"
 
 #include <langinfo.h>
 
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-namespace terminal {
+namespace runtime {
 
 namespace {
 // Lower case, without '-' and '_': "UTF-8", "utf8" and "Utf_8" are one name.
@@ -59,4 +59,4 @@ bool terminalUsesUtf8() {
     return utf8;
 }
 
-}  // namespace terminal
+}  // namespace runtime

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace terminal {
+namespace formats {
 
 // The UTF-8 text of byte `b`'s glyph (one code point, 1..3 bytes).  Byte 0
 // and byte 255 (the no-break space) show as a plain space.
@@ -13,12 +13,16 @@ std::string_view cp437ToUtf8(std::uint8_t b);
 // The full block, the one glyph that fills its whole cell.
 constexpr std::uint8_t FullBlock = 219;
 
+// On a terminal that is not in UTF-8 the full block is a blank in reverse
+// video, so it still fills its cell in its colour.
+constexpr bool reversedWithoutUtf8(std::uint8_t b) { return b == FullBlock; }
+
 // Byte `b` for a terminal that is not in UTF-8: printable ASCII as itself,
-// the blanks and the full block as a space (the block is drawn in reverse
-// video, so it fills its cell in its colour), every other glyph as "?".
+// the blanks and the full block as a space (see reversedWithoutUtf8), every
+// other glyph as "?".
 constexpr char cp437ToAscii(std::uint8_t b) {
-    if (b == 0 || b == 255 || b == FullBlock) return ' ';
+    if (b == 0 || b == 255 || reversedWithoutUtf8(b)) return ' ';
     return b >= 32 && b < 127 ? static_cast<char>(b) : '?';
 }
 
-}  // namespace terminal
+}  // namespace formats
