@@ -114,7 +114,7 @@ test-asan: $(ASAN_BUILD)/CMakeCache.txt
 FUZZ_BUILD   ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_MAX_LEN ?= 4096
-FUZZ_TARGETS := fuzz_level fuzz_picture fuzz_keys fuzz_line_input fuzz_console fuzz_mnd
+FUZZ_TARGETS := fuzz_level fuzz_picture fuzz_picture_decode fuzz_keys fuzz_line_input fuzz_console fuzz_mnd
 
 $(FUZZ_BUILD)/CMakeCache.txt:
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -45,6 +45,9 @@ constexpr Rgb paletteColour(int i) {
             static_cast<std::uint8_t>((i & 3) * 255 / 3)};
 }
 
+// Where the colour table starts: 256 entries of blue, green, red, 0.
+constexpr std::size_t ColourTableOffset = 54;
+
 // The inverse: the kind each palette index stands for, 0 for none.
 constexpr std::array<std::uint8_t, 256> IndexKind = [] {
     std::array<std::uint8_t, 256> table{};
