@@ -16,6 +16,8 @@
 #include "maze/grid.h"
 #include "formats/level_format.h"
 #include "formats/picture_format.h"
+#include "job_helpers.h"
+#include "picture_writers.h"
 #include "support.h"
 
 namespace {
@@ -440,6 +442,52 @@ TEST_F(PictureImport, MissingPictureIsRunTimeError2) {
     ASSERT_FALSE(run.exhausted);
     EXPECT_EQ(run.outcome.exitCode, 2);
     EXPECT_EQ(run.outcome.report.rfind("Runtime error 2 at 0x", 0), 0u) << run.outcome.report;
+}
+
+TEST_F(PictureImport, PictureOfAnyToolBecomesTheMazeItShows) {
+    const formats::Grid g = randomGrid(13);
+    const picture_writers::BmpForm bmp24{"", 124, 24, 0};
+    const picture_writers::PngForm png{"", PNG_COLOR_TYPE_PALETTE, 4, true};
+    for (const Bytes& file : {picture_writers::bmpOf(g, bmp24), picture_writers::pngOf(g, png)}) {
+        writeFile("drawn", file);
+        EXPECT_EQ(importThroughProgram("drawn").cells, g.cells);
+    }
+}
+
+// A recognisable picture that gives no maze ends the program with run-time
+// error 22 as soon as it is read: the editor never starts, so there is no
+// maze to rescue, and standard error is told which file and why.
+TEST_F(PictureImport, PictureThatGivesNoMazeEndsWithError22) {
+    const formats::Grid g = randomGrid(14);
+    Bytes pastTheEnd = picture_writers::bmpOf(g, {"", 40, 8, 0});
+    picture_writers::set32(pastTheEnd, 10, 9000);
+    Bytes brokenPng = picture_writers::pngOf(g, {"", PNG_COLOR_TYPE_RGB, 8});
+    brokenPng.resize(brokenPng.size() - 40);
+    struct Case {
+        const char* name;
+        Bytes file;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"big.bmp", picture_writers::bmpOf(g, {"", 40, 24, 0}, 80, 20), "picture is 80 x 20 pixels, a maze is 78 x 19"},
+        {"broken.png", brokenPng, "the PNG data does not decode: the file ends inside the picture data"},
+        {"offset.bmp", pastTheEnd,
+         "the pixel data starts at offset 9000, past the end of the file (" + std::to_string(pastTheEnd.size()) + " bytes)"},
+    };
+    for (const Case& c : cases) {
+        writeFile(c.name, c.file);
+        const auto before = folderSnapshot(dir.path());
+        ProgramRun run;
+        runScript(run, importKeys(c.name));
+        ASSERT_FALSE(run.exhausted) << c.name;
+        EXPECT_EQ(run.outcome.exitCode, 22) << c.name;
+        EXPECT_TRUE(job_helpers::isReport(run.outcome.report, 22)) << c.name;
+        EXPECT_EQ(run.outcome.explanation, c.name + std::string(": ") + c.reason);
+        // Still the prompt, never the editor; the maze as start-up left it.
+        EXPECT_TRUE(textAt(run.screen, 1, 1, "Podaj nazwe pliku BMP (z rozszerzeniem) >>")) << c.name;
+        EXPECT_EQ(maze::MazeGrid.cells, filledGrid(formats::Empty).cells) << c.name;
+        EXPECT_EQ(folderSnapshot(dir.path()), before) << c.name;
+    }
 }
 
 // ===========================================================================

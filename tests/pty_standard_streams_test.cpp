@@ -11,6 +11,8 @@
 #include <chrono>
 
 #include "formats/picture_format.h"
+#include "job_helpers.h"
+#include "picture_writers.h"
 #include "pty_steps.h"
 
 using namespace testing_support;
@@ -131,6 +133,41 @@ TEST_F(StandardStreams, ImportReadsARedirectedStandardInput) {
     EXPECT_TRUE(s.waitEnd(3000).exited(0));
     const formats::Grid expected = formats::decodePicture(readFile(Data / "PROBKI" / "wzor2.bmp"));
     EXPECT_EQ(readFile(dir.path() / "imp.mnd"), formats::encodeLevel(expected, 0));
+}
+
+// A picture that is decoded (not in the editor's own layout) is read from
+// standard input to its end.
+TEST_F(StandardStreams, ImportDecodesAPictureFromStandardInput) {
+    writeFile(dir.path() / "in.png", picture_writers::pngOf(patternGrid(), {"", PNG_COLOR_TYPE_RGB, 8}));
+    PtyOptions options;
+    options.in = StreamTo::File;
+    options.inFile = (dir.path() / "in.png").string();
+    PtySession s(dir.path(), ProgramPath, options);
+    ASSERT_TRUE(runJob(s, "3", {{ImportName, "\r"}}));
+    ASSERT_TRUE(s.waitFor(Legend));
+    s.waitQuiet();
+    std::size_t at = 0;
+    ASSERT_TRUE(toNameQuestion(s, at));
+    s.write("imp\r");
+    ASSERT_TRUE(s.waitFor("Ile przeszkod", at));
+    s.write("0\r");
+    EXPECT_TRUE(s.waitEnd(3000).exited(0));
+    EXPECT_EQ(readFile(dir.path() / "imp.mnd"), formats::encodeLevel(patternGrid(), 0));
+}
+
+// A picture that gives no maze: run-time error 22, the report on standard
+// output as ever, and one line on standard error that says why.
+TEST_F(StandardStreams, PictureThatGivesNoMazeSaysWhyOnStandardError) {
+    writeFile(dir.path() / "big.bmp", picture_writers::bmpOf(patternGrid(), {"", 40, 24, 0}, 80, 20));
+    before_.insert("big.bmp");
+    PtySession s(dir.path(), ProgramPath);
+    ASSERT_TRUE(runJob(s, "3", {{ImportName, "big.bmp\r"}}));
+    EXPECT_TRUE(s.waitEnd(3000).exited(22));
+    EXPECT_EQ(readText(dir.path() / "stderr.txt"), "planszownik: big.bmp: picture is 80 x 20 pixels, a maze is 78 x 19\n");
+    EXPECT_TRUE(job_helpers::isReport(readText(dir.path() / "stdout.txt"), 22));
+    fs::remove(dir.path() / "stdout.txt");
+    fs::remove(dir.path() / "stderr.txt");
+    expectNothingWritten();
 }
 
 // The level from standard input and the picture to standard output, both

@@ -24,9 +24,10 @@ int main() {
         return 1;
     }
     runtime::ProgramEnd outcome = app::runProgram(tty);
-    // After the terminal is back: where a rescued maze went (standard
-    // error), then the report (standard output).
+    // After the terminal is back: where a rescued maze went and what failed
+    // (standard error), then the report (standard output).
     maze::announceRescue();
+    if (!outcome.explanation.empty()) std::fprintf(stderr, "planszownik: %s\n", outcome.explanation.c_str());
     if (!outcome.report.empty()) {
         std::fwrite(outcome.report.data(), 1, outcome.report.size(), stdout);
         std::fflush(stdout);

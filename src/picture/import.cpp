@@ -1,13 +1,14 @@
 #include "picture/import.h"
 
-#include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "console/key_codes.h"
 #include "formats/colours.h"
 #include "formats/picture_format.h"
+#include "formats/picture_read.h"
 #include "maze/grid.h"
 #include "picture/picture_name.h"
 #include "runtime/files.h"
@@ -64,14 +65,24 @@ std::string askPictureName() {
     return name;
 }
 
-// Exactly the bytes of the fixed layout, one at a time; past the end of the
-// file each read gives 0x1A.
+// The name a picture goes by in a message.
+std::string shownName(const std::string& name) { return name.empty() ? "standard input" : name; }
+
+// The bytes of the fixed layout, as many as the file has of them; the rest
+// of the file only where the picture is decoded rather than read by the
+// fixed layout.  A picture that gives no maze ends the program before the
+// maze is touched.
 formats::Grid readPicture(const std::string& name) {
     runtime::File file = runtime::openRead(name);
-    std::array<std::uint8_t, formats::PictureSize> bytes;
-    for (std::uint8_t& b : bytes) b = runtime::readByte(file);
+    std::vector<std::uint8_t> bytes;
+    runtime::readUpTo(file, formats::PictureSize, bytes);
+    const std::size_t wanted = formats::pictureBytesRead(formats::pictureTypeOf(bytes));
+    if (bytes.size() == formats::PictureSize && wanted > bytes.size())
+        runtime::readUpTo(file, wanted - bytes.size(), bytes);
     runtime::closeFile(file);
-    return formats::decodePicture(bytes);
+    formats::PictureRead read = formats::readPicture(bytes);
+    if (!read.grid) runtime::runError(runtime::InvalidData, shownName(name) + ": " + read.error);
+    return *read.grid;
 }
 }  // namespace
 

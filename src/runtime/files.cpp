@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -328,6 +329,16 @@ File createWrite(const std::string& name) {
 std::uint8_t readByte(File& f) {
     if (f.next == f.filled && !refill(f)) return formats::PastEndByte;
     return f.buffer[f.next++];
+}
+
+void readUpTo(File& f, std::size_t count, std::vector<std::uint8_t>& into) {
+    while (count > 0 && (f.next < f.filled || refill(f))) {
+        const std::size_t take = std::min(count, f.filled - f.next);
+        into.insert(into.end(), f.buffer.begin() + static_cast<std::ptrdiff_t>(f.next),
+                    f.buffer.begin() + static_cast<std::ptrdiff_t>(f.next + take));
+        f.next += take;
+        count -= take;
+    }
 }
 
 void writeByte(File& f, std::uint8_t byte) {

@@ -40,6 +40,8 @@ File openRead(const std::string& name);
 File createWrite(const std::string& name);
 // One byte; past the end of the file it gives 0x1A.
 std::uint8_t readByte(File& file);
+// Up to `count` bytes appended to `into`: fewer only at the end of the file.
+void readUpTo(File& file, std::size_t count, std::vector<std::uint8_t>& into);
 void writeByte(File& file, std::uint8_t byte);
 // Close; a replacing file is flushed to the disk and put in place first.
 void closeFile(File& file);

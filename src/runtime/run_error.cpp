@@ -4,6 +4,7 @@
 #include <execinfo.h>
 
 #include <cstdio>
+#include <utility>
 
 namespace runtime {
 
@@ -49,7 +50,11 @@ namespace {
 
 // Frame 0 is endWithTrace, frame 1 this routine, frame 2 the failing
 // operation's caller.
-void runError(int number) { throw endWithTrace(number, 2); }
+void runError(int number, std::string explanation) {
+    ProgramEnd end = endWithTrace(number, 2);
+    end.explanation = std::move(explanation);
+    throw end;
+}
 
 ProgramEnd errorEnd(int number) { return endWithTrace(number, 2); }
 

@@ -14,17 +14,22 @@ enum ErrorNumber : int {
     AccessDenied = 5,       // access to a file is denied
     WriteIncomplete = 101,  // a write did not complete (a full disk, the file size limit)
     BadNumber = 106,        // typed text that is no whole number in the signed 32-bit range
+    InvalidData = 22,       // a picture that gives no maze (the platform's number for invalid data)
 };
 
 struct ProgramEnd {
     int exitCode;        // 0 after an orderly end, else the error number
     std::string report;  // the run-time error report; empty for an orderly end
+    // What failed and why ("NAME: reason"), for one line on standard error
+    // once the terminal is given back; empty where nothing is said.
+    std::string explanation = {};
 };
 
 // End the program in order: exit code 0.
 [[noreturn]] void endProgram();
-// End the program with the run-time error report for `number`.
-[[noreturn]] void runError(int number);
+// End the program with the run-time error report for `number`, and with
+// `explanation` for standard error.
+[[noreturn]] void runError(int number, std::string explanation = {});
 // The same end as a value, for a failure met where nothing can be thrown
 // any more (an allocation that failed is caught, then ends the program).
 ProgramEnd errorEnd(int number);
