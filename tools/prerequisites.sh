@@ -18,6 +18,9 @@ needs=(
   "libcli11-dev        | header CLI/CLI.hpp"
   "nlohmann-json3-dev  | header nlohmann/json.hpp"
   "libpng-dev          | header png.h"
+  "graphicsmagick      | have gm"
+  "netpbm              | have ppmtobmp && have bmptopnm && have pnmtopng"
+  "python3-pil         | python_module PIL"
 )
 
 have() { command -v "$1" >/dev/null 2>&1; }
@@ -29,6 +32,9 @@ header() {
   # reading early must not fail the check by a broken pipe (pipefail).
   "$cxx" -std=c++20 -x c++ -E - <<<"#include <$1>" >/dev/null 2>&1
 }
+
+# A module of the system's Python (the tests run /usr/bin/python3).
+python_module() { "${PLANSZOWNIK_PYTHON:-/usr/bin/python3}" -c "import $1" >/dev/null 2>&1; }
 
 missing_packages() {
   local row package check
