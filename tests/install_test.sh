@@ -76,9 +76,9 @@ else
   # Run the installed editor in an 80 x 25 terminal; the shell around it
   # records the exit code.
   run_editor() {
-    rm -f exit.code
+    rm -f exit.code stderr.txt
     tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 25 -s inst \
-      "sh -c '$installed/bin/planszownik; echo \$? > exit.code; exec sleep 60'"
+      "sh -c '$installed/bin/planszownik 2> stderr.txt; echo \$? > exit.code; exec sleep 60'"
   }
   screen() { tmux -L "$socket" capture-pane -t inst -p 2>/dev/null; }
   keys() { tmux -L "$socket" send-keys -t inst "$@"; }
@@ -108,6 +108,29 @@ else
   keys 0
   code=$(wait_exit)
   [ "$code" = 0 ] || fail "quitting from the menu exited $code"
+  end_session
+
+  # Choice 4 in a folder without the template: error 2, and the line on
+  # standard error says where the installed copy is.
+  cp "$installed/share/planszownik/wzor2.mnd" .
+  run_editor
+  wait_for "Nacisnij dowolny klawisz ..."
+  keys Space
+  wait_for "M E N U:"
+  keys 4
+  wait_for "Podaj nazwe pliku MND >>"
+  keys -l wzor2.mnd
+  keys Enter
+  wait_for "Podaj nazwe pliku BMP >>"
+  keys -l wzor2.bmp
+  keys Enter
+  code=$(wait_exit)
+  [ "$code" = 2 ] || fail "choice 4 without a template exited $code"
+  said=$(cat stderr.txt)
+  copy=$(cd "$installed/share/planszownik" && pwd -P)/planszow.dat
+  [ "$said" = "planszownik: planszow.dat: No such file or directory; a copy is in $copy (run-time error 2)" ] ||
+    fail "choice 4 without a template said: $said"
+  rm -f wzor2.mnd stderr.txt
   end_session
 
   # A level folder as the manual starts one: the installed template and

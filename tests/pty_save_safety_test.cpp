@@ -8,8 +8,6 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 
-#include <regex>
-
 #include "pty_steps.h"
 
 using namespace testing_support;
@@ -33,17 +31,13 @@ formats::Grid editedGrid() {
 }
 
 
-// The run-time error report for `number` on standard output.
-::testing::AssertionResult reported(const fs::path& dir, int number) {
-    const std::regex shape("Runtime error " + std::to_string(number) +
-                           " at 0x[0-9A-F]{8}\r\n(  0x[0-9A-F]{8}\r\n)+\r\n");
-    std::string out = readText(dir / "stdout.txt");
-    if (std::regex_match(out, shape)) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "standard output is not a report of " << number << ": '" << out << "'";
-}
-
 // The one line on standard error that names the rescue file.
 std::string rescueLine(const std::string& where) { return "planszownik: labirynt zachowany w pliku " + where + "\n"; }
+
+// The line on standard error that says what failed.
+std::string errorLine(const std::string& reason, int number) {
+    return "planszownik: " + reason + " (run-time error " + std::to_string(number) + ")\n";
+}
 
 // Title key, menu choice 2 and `name`: the editor on that level.
 ::testing::AssertionResult toLoadedEditor(PtySession& s, const std::string& name) {
@@ -85,7 +79,8 @@ TEST_F(SaveSafety, BadCountKeepsTheOldLevelAndRescuesTheEditedMaze) {
     EXPECT_EQ(readFile(dir.path() / "lvl.mnd"), OldLevel);
     EXPECT_TRUE(isRescueOf(dir.path() / "ratunek.mnd", editedGrid()));
     EXPECT_EQ(filesIn(dir.path()), (std::set<std::string>{"lvl.mnd", "ratunek.mnd"}));
-    EXPECT_EQ(readText(dir.path() / "stderr.txt"), rescueLine("ratunek.mnd"));
+    EXPECT_EQ(readText(dir.path() / "stderr.txt"),
+              rescueLine("ratunek.mnd") + errorLine("\"12abc\" is not a whole number in the signed 32-bit range", 106));
 }
 
 // kill -9 while the count question is open: nothing can run any more, and
@@ -132,7 +127,8 @@ TEST_F(SaveSafety, MistypedNameGivesErrorThreeAndARescue) {
     EXPECT_TRUE(reported(dir.path(), 3));
     EXPECT_TRUE(isRescueOf(dir.path() / "ratunek.mnd", drawnGrid()));
     EXPECT_EQ(filesIn(dir.path()), std::set<std::string>{"ratunek.mnd"});
-    EXPECT_EQ(readText(dir.path() / "stderr.txt"), rescueLine("ratunek.mnd"));
+    EXPECT_EQ(readText(dir.path() / "stderr.txt"),
+              rescueLine("ratunek.mnd") + errorLine("zz/q.mnd: No such file or directory", 3));
 }
 
 // The window closed (the pseudo-terminal's master side goes away) in three
@@ -228,7 +224,9 @@ TEST_F(SaveSafety, FullOrReadOnlyDiskSendsTheRescueHome) {
         const char* what;
         bool readOnly;
         int code;
-    } cases[] = {{"full disk", false, 101}, {"read-only folder", true, 5}};
+        const char* reason;
+    } cases[] = {{"full disk", false, 101, "lvl.mnd: No space left on device"},
+                 {"read-only folder", true, 5, "lvl.mnd: Read-only file system"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ScratchDir sub;
@@ -256,7 +254,7 @@ TEST_F(SaveSafety, FullOrReadOnlyDiskSendsTheRescueHome) {
         // The home folder is the session's own folder (see PtySession).
         const std::string home = sub.path().string() + "/ratunek.mnd";
         EXPECT_TRUE(isRescueOf(home, editedGrid()));
-        EXPECT_EQ(readText(sub.path() / "stderr.txt"), rescueLine(home));
+        EXPECT_EQ(readText(sub.path() / "stderr.txt"), rescueLine(home) + errorLine(c.reason, c.code));
     }
 }
 
@@ -278,7 +276,8 @@ TEST_F(SaveSafety, FileSizeLimitIsAFailedWrite) {
     EXPECT_TRUE(reported(dir.path(), 101));
     EXPECT_EQ(filesIn(dir.path()), std::set<std::string>{});
     EXPECT_EQ(readText(dir.path() / "stderr.txt"),
-              "planszownik: nie udalo sie zachowac labiryntu (zaden folder nie przyjal pliku)\n");
+              "planszownik: nie udalo sie zachowac labiryntu (zaden folder nie przyjal pliku)\n" +
+                  errorLine("plan.mnd: File too large", 101));
 }
 
 // An allocation that fails (here under an address-space limit, for a

@@ -21,36 +21,6 @@ namespace {
 
 const fs::path Data = DataDir;
 
-// Each prompt of a job, waited for in turn, and the answer typed to it.
-struct Step {
-    std::string prompt;
-    std::string answer;
-};
-const std::string ImportName = "Podaj nazwe pliku BMP (z rozszerzeniem) >>";
-const std::string ExportLevel = "Podaj nazwe pliku MND >>";
-const std::string ExportPicture = "Podaj nazwe pliku BMP >>";
-
-// The menu key, then every step; the last answer is the one whose end is
-// timed.  False when a prompt did not come.
-::testing::AssertionResult runJob(PtySession& s, const std::string& menuKey, const std::vector<Step>& steps) {
-    if (!toMenu(s)) return ::testing::AssertionFailure() << "no menu";
-    std::size_t at = s.outputSize();
-    s.write(menuKey);
-    if (menuKey == "3") {   // the import's help screen: any key goes on
-        if (!s.waitFor("Aby anulowac", at)) return ::testing::AssertionFailure() << "no help screen";
-        at = s.outputSize();
-        s.write("x");
-    }
-    for (const Step& step : steps) {
-        if (!s.waitFor(step.prompt, at)) return ::testing::AssertionFailure() << "no prompt " << step.prompt;
-        s.waitQuiet(30);
-        at = s.outputSize();
-        s.write(step.answer);
-    }
-    return ::testing::AssertionSuccess();
-}
-
-
 formats::Grid patternGrid() {
     formats::Grid g{};
     for (std::size_t i = 0; i < g.cells.size(); ++i) g.cells[i] = static_cast<std::uint8_t>(1 + (i * 7 + i / 19) % 5);
@@ -163,7 +133,7 @@ TEST_F(StandardStreams, PictureThatGivesNoMazeSaysWhyOnStandardError) {
     PtySession s(dir.path(), ProgramPath);
     ASSERT_TRUE(runJob(s, "3", {{ImportName, "big.bmp\r"}}));
     EXPECT_TRUE(s.waitEnd(3000).exited(22));
-    EXPECT_EQ(readText(dir.path() / "stderr.txt"), "planszownik: big.bmp: picture is 80 x 20 pixels, a maze is 78 x 19\n");
+    EXPECT_EQ(readText(dir.path() / "stderr.txt"), "planszownik: big.bmp: picture is 80 x 20 pixels, a maze is 78 x 19 (run-time error 22)\n");
     EXPECT_TRUE(job_helpers::isReport(readText(dir.path() / "stdout.txt"), 22));
     fs::remove(dir.path() / "stdout.txt");
     fs::remove(dir.path() / "stderr.txt");

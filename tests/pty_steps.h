@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <set>
 #include <string>
 
@@ -96,6 +97,44 @@ inline ::testing::AssertionResult isRescueOf(const fs::path& file, const formats
     if (std::string(b.begin(), b.begin() + 8) != "MNDLEVEL") return ::testing::AssertionFailure() << "no magic";
     if (b.back() != 0) return ::testing::AssertionFailure() << "count " << int(b.back());
     if (formats::decodeLevel(b).cells != grid.cells) return ::testing::AssertionFailure() << "other cells";
+    return ::testing::AssertionSuccess();
+}
+
+// The run-time error report for `number` on standard output.
+inline ::testing::AssertionResult reported(const fs::path& dir, int number) {
+    const std::regex shape("Runtime error " + std::to_string(number) +
+                           " at 0x[0-9A-F]{8}\r\n(  0x[0-9A-F]{8}\r\n)+\r\n");
+    std::string out = readText(dir / "stdout.txt");
+    if (std::regex_match(out, shape)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "standard output is not a report of " << number << ": '" << out << "'";
+}
+
+// Each prompt of a job, waited for in turn, and the answer typed to it.
+struct Step {
+    std::string prompt;
+    std::string answer;
+};
+inline const std::string ImportName = "Podaj nazwe pliku BMP (z rozszerzeniem) >>";
+inline const std::string ExportLevel = "Podaj nazwe pliku MND >>";
+inline const std::string ExportPicture = "Podaj nazwe pliku BMP >>";
+
+// The menu key, then every step; the last answer is the one whose end is
+// timed.  False when a prompt did not come.
+inline ::testing::AssertionResult runJob(PtySession& s, const std::string& menuKey, const std::vector<Step>& steps) {
+    if (!toMenu(s)) return ::testing::AssertionFailure() << "no menu";
+    std::size_t at = s.outputSize();
+    s.write(menuKey);
+    if (menuKey == "3") {   // the import's help screen: any key goes on
+        if (!s.waitFor("Aby anulowac", at)) return ::testing::AssertionFailure() << "no help screen";
+        at = s.outputSize();
+        s.write("x");
+    }
+    for (const Step& step : steps) {
+        if (!s.waitFor(step.prompt, at)) return ::testing::AssertionFailure() << "no prompt " << step.prompt;
+        s.waitQuiet(30);
+        at = s.outputSize();
+        s.write(step.answer);
+    }
     return ::testing::AssertionSuccess();
 }
 

@@ -6,6 +6,7 @@
 
 #include "app/startup.h"
 #include "maze/rescue.h"
+#include "runtime/run_error.h"
 #include "terminal/signals.h"
 #include "terminal/terminal.h"
 
@@ -27,7 +28,7 @@ int main() {
     // After the terminal is back: where a rescued maze went and what failed
     // (standard error), then the report (standard output).
     maze::announceRescue();
-    if (!outcome.explanation.empty()) std::fprintf(stderr, "planszownik: %s\n", outcome.explanation.c_str());
+    if (!outcome.explanation.empty()) std::fputs(runtime::errorLine("planszownik", outcome).c_str(), stderr);
     if (!outcome.report.empty()) {
         std::fwrite(outcome.report.data(), 1, outcome.report.size(), stdout);
         std::fflush(stdout);

@@ -59,7 +59,7 @@ runtime::ProgramEnd runProgram(console::Backend& backend) {
         return ended(end);
     } catch (const std::bad_alloc&) {
         // Out of memory: the platform's number for it, with the usual report.
-        return ended(runtime::errorEnd(ENOMEM));
+        return ended(runtime::errorEnd(ENOMEM, "out of memory"));
     }
 }
 

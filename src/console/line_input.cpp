@@ -102,7 +102,8 @@ long readNumber() {
         word = formats::firstWord(line);
     } while (word.empty());
     long value = 0;
-    if (!formats::parseNumber(word, value)) runtime::runError(runtime::BadNumber);
+    if (!formats::parseNumber(word, value))
+        runtime::runError(runtime::BadNumber, "\"" + std::string(word) + "\" is not a whole number in the signed 32-bit range");
     return value;
 }
 

@@ -43,14 +43,27 @@ std::string askNames() {
     return pictureName;
 }
 
+// The template, opened for reading.  When the current folder has none, the
+// error line also says where the installed program keeps a copy.
+runtime::File openTemplate() {
+    try {
+        return runtime::openRead(TemplateName);
+    } catch (runtime::ProgramEnd& end) {
+        const std::string copy = runtime::shippedCopyOf(TemplateName);
+        if (end.exitCode == runtime::FileNotFound && !copy.empty()) end.explanation += "; a copy is in " + copy;
+        throw;
+    }
+}
+
 // The template's bytes as the copy takes them, one read at a time, up to the
 // first byte the template rule leaves out (a read past the end gives 0x1A,
 // so the copy ends there too); nothing after it is read.
 std::vector<std::uint8_t> readTemplate() {
-    runtime::File file = runtime::openRead(TemplateName);
+    runtime::File file = openTemplate();
     std::vector<std::uint8_t> bytes;
     for (std::uint8_t b = runtime::readByte(file); formats::templateKeeps(bytes.size(), b); b = runtime::readByte(file)) {
-        if (bytes.size() == TemplateLimit) runtime::runError(ENOMEM);
+        if (bytes.size() == TemplateLimit)
+            runtime::runError(ENOMEM, std::string(TemplateName) + ": too large for a picture template, over 16 MiB");
         bytes.push_back(b);
     }
     runtime::closeFile(file);
@@ -106,7 +119,9 @@ void exportPicture() {
     std::vector<std::uint8_t> head = readTemplate();
     readLevel();
     // A picture that would overwrite its own source: access denied.
-    if (overwritesSource(pictureName)) runtime::runError(runtime::AccessDenied);
+    if (overwritesSource(pictureName))
+        runtime::runError(runtime::AccessDenied,
+                          runtime::shownName(pictureName, "standard output") + ": the picture would be written over the level or the template it is made from");
     writePicture(pictureName, head);
     showCursor();
     runtime::endProgram();

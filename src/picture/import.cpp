@@ -65,9 +65,6 @@ std::string askPictureName() {
     return name;
 }
 
-// The name a picture goes by in a message.
-std::string shownName(const std::string& name) { return name.empty() ? "standard input" : name; }
-
 // The bytes of the fixed layout, as many as the file has of them; the rest
 // of the file only where the picture is decoded rather than read by the
 // fixed layout.  A picture that gives no maze ends the program before the
@@ -81,7 +78,7 @@ formats::Grid readPicture(const std::string& name) {
         runtime::readUpTo(file, wanted - bytes.size(), bytes);
     runtime::closeFile(file);
     formats::PictureRead read = formats::readPicture(bytes);
-    if (!read.grid) runtime::runError(runtime::InvalidData, shownName(name) + ": " + read.error);
+    if (!read.grid) runtime::runError(runtime::InvalidData, runtime::shownName(name, "standard input") + ": " + read.error);
     return *read.grid;
 }
 }  // namespace

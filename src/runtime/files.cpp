@@ -54,12 +54,17 @@ bool directoryExists(const std::string& name) {
     return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-[[noreturn]] void fail(int err, const std::string& name) { runError(errorNumber(err, name)); }
+// The end for the system's error `err` met on `name`, in the system's words.
+[[noreturn]] void failOn(int err, const std::string& name, const char* stream) {
+    runError(errorNumber(err, name), shownName(name, stream) + ": " + std::strerror(err));
+}
+
+[[noreturn]] void fail(int err, const std::string& name) { failOn(err, name, "standard input"); }
 
 // A write-side failure: whatever replacement was under way is dropped first.
 [[noreturn]] void failWriting(int err, const std::string& name) {
     discardUnfinishedFile();
-    fail(err, name);
+    failOn(err, name, "standard output");
 }
 
 int openRetrying(const char* path, int flags, mode_t mode = 0666) {
@@ -187,7 +192,9 @@ bool isRegular(int fd) {
 // keyboard or screen the program runs on, never file data: access denied,
 // before anything is read or written.
 File standardStream(int fd) {
-    if (::isatty(fd)) runError(AccessDenied);
+    if (::isatty(fd))
+        runError(AccessDenied, std::string(fd == STDIN_FILENO ? "standard input" : "standard output") +
+                                   ": the terminal is no file to " + (fd == STDIN_FILENO ? "read" : "write"));
     File f;
     f.fd = fd;
     f.standard = true;
@@ -205,6 +212,8 @@ File createInPlace(const std::string& name) {
     return f;
 }
 }  // namespace
+
+std::string shownName(const std::string& name, const char* stream) { return name.empty() ? stream : name; }
 
 int errorNumber(int err, const std::string& name) {
     switch (err) {
@@ -225,6 +234,21 @@ int errorNumber(int err, const std::string& name) {
     default:
         return err > 0 ? err : 1;
     }
+}
+
+std::string shippedCopyOf(const std::string& name) {
+    char self[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self);
+    if (n <= 0 || n >= static_cast<ssize_t>(sizeof self)) return {};
+    std::string prefix(self, static_cast<std::size_t>(n));
+    // The program's folder (PREFIX/bin), then the one above it.
+    for (int up = 0; up < 2; ++up) {
+        const auto slash = prefix.find_last_of('/');
+        if (slash == std::string::npos) return {};
+        prefix.resize(slash);
+    }
+    std::string copy = prefix + "/share/planszownik/" + name;
+    return ::access(copy.c_str(), R_OK) == 0 ? copy : std::string();
 }
 
 void setBeforeWaiting(void (*hook)()) { beforeWaiting = hook; }
@@ -350,7 +374,7 @@ void writeByte(File& f, std::uint8_t byte) {
         // Nothing written: the disk is full, or another failure.
         if (n == 0) {
             discardUnfinishedFile();
-            runError(WriteIncomplete);
+            runError(WriteIncomplete, shownName(f.name, "standard output") + ": the write did not complete");
         }
         failWriting(errno, f.name);
     }

@@ -60,7 +60,16 @@ void setBeforeWaiting(void (*hook)());
 // the new descriptor, or -1 with errno set.
 int aboveStandardStreams(int fd);
 
+// A file as a message names it: an empty name is the standard `stream`
+// ("standard input").
+std::string shownName(const std::string& name, const char* stream);
+
 // The run-time error number for an operating-system error `err` met on `name`.
 int errorNumber(int err, const std::string& name);
+
+// Where the installed program keeps its shipped copy of the data file
+// `name`: PREFIX/share/planszownik/NAME for the program in PREFIX/bin.
+// Empty when there is no such file (a program run from its build folder).
+std::string shippedCopyOf(const std::string& name);
 
 }  // namespace runtime

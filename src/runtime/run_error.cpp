@@ -32,30 +32,30 @@ std::string formatReport(int number, unsigned address, const unsigned* trace, in
     return report;
 }
 
-void endProgram() { throw ProgramEnd{0, {}}; }
+void endProgram() { throw ProgramEnd{0, {}, {}}; }
 
 namespace {
 // The report for `number` with the caller `skip` frames up as the place of
 // the failure and the frames above it as the trace.
-[[gnu::noinline]] ProgramEnd endWithTrace(int number, int skip) {
+[[gnu::noinline]] ProgramEnd endWithTrace(int number, std::string explanation, int skip) {
     void* frames[16];
     int count = backtrace(frames, 16);
     unsigned trace[12];
     int traced = 0;
     for (int i = skip + 1; i < count && traced < 8; ++i) trace[traced++] = imageOffset(frames[i]);
     unsigned at = count > skip ? imageOffset(frames[skip]) : 0;
-    return ProgramEnd{number, formatReport(number, at, trace, traced)};
+    return ProgramEnd{number, formatReport(number, at, trace, traced), std::move(explanation)};
 }
 }  // namespace
 
 // Frame 0 is endWithTrace, frame 1 this routine, frame 2 the failing
 // operation's caller.
-void runError(int number, std::string explanation) {
-    ProgramEnd end = endWithTrace(number, 2);
-    end.explanation = std::move(explanation);
-    throw end;
-}
+void runError(int number, std::string explanation) { throw endWithTrace(number, std::move(explanation), 2); }
 
-ProgramEnd errorEnd(int number) { return endWithTrace(number, 2); }
+ProgramEnd errorEnd(int number, std::string explanation) { return endWithTrace(number, std::move(explanation), 2); }
+
+std::string errorLine(const char* program, const ProgramEnd& end) {
+    return std::string(program) + ": " + end.explanation + " (run-time error " + std::to_string(end.exitCode) + ")\n";
+}
 
 }  // namespace runtime

@@ -21,18 +21,21 @@ struct ProgramEnd {
     int exitCode;        // 0 after an orderly end, else the error number
     std::string report;  // the run-time error report; empty for an orderly end
     // What failed and why ("NAME: reason"), for one line on standard error
-    // once the terminal is given back; empty where nothing is said.
+    // once the terminal is given back; empty for an orderly end.
     std::string explanation = {};
 };
 
 // End the program in order: exit code 0.
 [[noreturn]] void endProgram();
-// End the program with the run-time error report for `number`, and with
-// `explanation` for standard error.
-[[noreturn]] void runError(int number, std::string explanation = {});
+// End the program with the run-time error report for `number`;
+// `explanation` says what failed and why ("NAME: reason").
+[[noreturn]] void runError(int number, std::string explanation);
 // The same end as a value, for a failure met where nothing can be thrown
 // any more (an allocation that failed is caught, then ends the program).
-ProgramEnd errorEnd(int number);
+ProgramEnd errorEnd(int number, std::string explanation);
+// The line on standard error for a run that ended with a run-time error:
+// "PROGRAM: EXPLANATION (run-time error N)" and a line end.
+std::string errorLine(const char* program, const ProgramEnd& end);
 // The report text for error `number` raised at `address`, with the trace.
 std::string formatReport(int number, unsigned address, const unsigned* trace, int traceCount);
 

@@ -198,7 +198,7 @@ void TerminalBackend::terminalLost() {
     // Nothing can be shown any more: stop talking to the terminal.  The end
     // of the run keeps a maze that is being edited.
     active_ = false;
-    throw runtime::ProgramEnd{TerminalLostExitCode, {}};
+    throw runtime::ProgramEnd{TerminalLostExitCode, {}, {}};
 }
 
 void TerminalBackend::resume() {
