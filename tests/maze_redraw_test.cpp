@@ -2,8 +2,7 @@
 // kind's glyph, blanks of Empty in the colour in force at that point of the
 // column-by-column walk, the marker on top, light blue in force and the
 // output position on the cursor cell.  The walk is worked out here cell by
-// cell, without the console, for both glyph paths of the redraw (a wall
-// glyph above 13, and one at or below it).
+// cell, without the console, for two wall glyphs.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -39,9 +38,9 @@ console::Screen expectedRedraw(const console::Screen& before, std::uint8_t wall)
 TEST(MazeRedraw, LeavesTheModelTheWalkGives) {
     const std::uint8_t savedWall = editor::wallGlyph;
     std::mt19937 rng(7);
-    // 219 takes the redraw's fast path; 9 (a glyph, not a control byte) the
-    // general one.
-    for (std::uint8_t wall : {std::uint8_t{219}, std::uint8_t{9}}) {
+    // The wall glyph is the one in force, whatever it is (above 13, as the
+    // redraw needs).
+    for (std::uint8_t wall : {std::uint8_t{219}, std::uint8_t{177}}) {
         SCOPED_TRACE(static_cast<int>(wall));
         editor::wallGlyph = wall;
         // Every kind, and now and then a code that is no kind.

@@ -64,10 +64,6 @@ void installBackend(Backend* b) {
 }
 void resetModel() { theScreen = Screen{}; }
 
-void present() {
-    if (theBackend) theBackend->present(theScreen);
-}
-
 void presentNow() {
     if (theBackend) theBackend->presentNow(theScreen);
 }

@@ -79,8 +79,6 @@ void sound(int hertz);
 void noSound();
 void delay(int milliseconds);
 
-// Present the model now (used at the program's ends).
-void present();
 // Present the model before a file operation that may wait: no frame is held
 // back for a slow line, since no key wait follows to send it.
 void presentNow();

@@ -103,29 +103,22 @@ void drawEditorScreen() {
     writeRuns(KeyHelp, std::size(KeyHelp));
 }
 
-namespace {
-// Every cell of the grid, column by column (the order the grid is stored
-// in).  Printable: every glyph is a byte above 13, so no cell's write is a
-// control byte (the compiler may then drop that case from the loop).
-template <bool Printable>
-void drawCells(const GlyphTable& table) {
+void drawMaze() {
+    setTextColor(Grey);
+    const GlyphTable& table = glyphTable();
+    // Every cell of the grid, column by column (the order the grid is
+    // stored in).  Every glyph is a byte above 13 (the wall glyph is 219 for
+    // the whole run), so no cell's write is a control byte: said to the
+    // compiler, it leaves the console's general path out of the loop.
     const std::uint8_t* cell = maze::MazeGrid.cells.data();
     for (int c = formats::FirstColumn; c <= formats::LastColumn; ++c)
         for (int r = formats::FirstRow; r <= formats::LastRow; ++r, ++cell) {
             gotoXY(c, r);
             const Glyph g = table.of[*cell];
             if (g.colour) setTextColor(g.colour);
-            if (Printable && g.ch <= 13) __builtin_unreachable();
+            if (g.ch <= 13) __builtin_unreachable();
             writeText(static_cast<char>(g.ch));
         }
-}
-}  // namespace
-
-void drawMaze() {
-    setTextColor(Grey);
-    const GlyphTable& table = glyphTable();
-    if (wallGlyph > 13) drawCells<true>(table);
-    else drawCells<false>(table);
     maze::drawCursorMarker();
 }
 

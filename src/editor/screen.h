@@ -5,7 +5,9 @@
 
 namespace editor {
 
-extern std::uint8_t wallGlyph;   // 219, the full block
+// 219, the full block: set once at start-up, never changed.  The maze
+// redraw counts on it being no control byte (above 13).
+extern std::uint8_t wallGlyph;
 
 void drawEditorScreen();
 void drawMaze();

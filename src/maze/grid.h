@@ -26,7 +26,8 @@ extern std::string LevelFileName;   // at most LevelFileNameMax characters
 // Keep a name within the LevelFileName limit.
 void setLevelFileName(const std::string& name);
 
-// Every cell Empty; the position display shows the first cell.
+// Every cell Empty, and the position display written for the Cursor where
+// it stands; the Cursor stays and no cell is drawn (the caller draws the maze).
 void clearMaze();
 void resetEditorState();
 void drawCursorMarker();

@@ -142,7 +142,6 @@ bool rescueIn(const char* folder, const std::uint8_t* bytes, std::size_t size) {
 
 void armRescue(bool on) { armed = on ? 1 : 0; }
 bool rescueArmed() { return armed != 0; }
-const char* rescueFileName() { return lastName; }
 
 void prepareRescue() {
     tried = 0;

@@ -21,8 +21,6 @@ void prepareRescue();
 // complete.  Safe to call from a signal handler.  True when a rescue file
 // exists (written now or earlier in this run).
 bool writeRescueFile();
-// Where the rescue went (empty when none was written).
-const char* rescueFileName();
 // One line on standard error that names the rescue file, or says that none
 // could be written; only after a rescue was tried, and once per run.  Safe
 // to call from a signal handler.

@@ -29,7 +29,8 @@ bool writePng(const Image& image, std::vector<std::uint8_t>& out) {
     png_color colours[Palette.size()];
     for (std::size_t i = 0; i < Palette.size(); ++i) colours[i] = {Palette[i].r, Palette[i].g, Palette[i].b};
     png_set_PLTE(png, info, colours, static_cast<int>(Palette.size()));
-    // Palette images of large flat areas: no row filters, quick deflate.
+    // Palette images of large flat areas: no row filters (a palette image gains
+    // nothing from them), deflate at zlib's default level.
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_set_compression_level(png, 6);
     png_write_info(png, info);
