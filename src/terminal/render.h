@@ -1,7 +1,7 @@
 // Presenting the console model on a real terminal.  The renderer remembers
 // what the terminal shows and sends only the differences, as bytes for a
 // terminal that understands the usual ANSI/xterm control sequences.  A
-// terminal of 24 rows shows the model with one blank row left out (fold.h).
+// terminal of 24 rows shows the model folded: one blank row left out (fold.h).
 #pragma once
 #include <array>
 #include <string>
@@ -23,9 +23,8 @@ public:
     // sent (the full block becomes a blank in reverse video, other glyphs
     // beyond ASCII "?").
     explicit Renderer(bool linuxConsole = false, bool utf8 = true) : linuxConsole_(linuxConsole), utf8_(utf8) {}
-    // The terminal's height: 24 rows show the model with one row left out
-    // (see fold.h), 25 or more show it as it is.  A change repaints with the
-    // next frame.
+    // The terminal's height: 24 rows show the model folded, 25 or more show
+    // it as it is.  A change repaints with the next frame.
     void setRows(int rows);
     // Model row that terminal row `terminalRow` shows as last presented, and
     // the terminal row of a model row (both the same row when not folded).
@@ -57,41 +56,50 @@ private:
     // (before begin, after invalidate or end) and the next frame repaints.
     std::array<Cell, Columns * Rows> shown_{};
     bool known_ = false;
-    int cursorColumn_ = 0;      // terminal cursor, 1-based; 0 = unknown
-    int cursorRow_ = 0;
-    int colour_ = -1;           // console colour text is drawn in; -1 = unknown
-    bool bold_ = false;         // Linux console: bold (its bright colours) on
-    bool reverse_ = false;      // reverse video on (full blocks without UTF-8)
+    // The terminal's cursor and the attributes text is drawn in next (what
+    // the terminal's save-cursor keeps): all that drawing a span changes
+    // besides the cells of its row.
+    struct CursorState {
+        int column = 0;         // 1-based; 0 = unknown
+        int row = 0;
+        int colour = -1;        // console colour text is drawn in; -1 = unknown
+        bool bold = false;      // Linux console: bold (its bright colours) on
+        bool reverse = false;   // reverse video on (full blocks without UTF-8)
+    };
+    CursorState cursor_;
     int cursorShown_ = -1;      // 1 shown, 0 hidden, -1 unknown
     bool shapeSent_ = false;    // thin-line cursor shape already set
 
     std::string present(const Screen& screen, bool ending);
     void assumeCleared();
-    void moveTo(std::string& out, int column, int row);
-    void setColour(std::string& out, int colour, bool reverse = false);
-    void plainVideo(std::string& out);
-    std::string_view glyph(std::uint8_t ch) const;
-    bool reversed(std::uint8_t ch) const;
-    int resendCost(int row, int from, int to) const;
-    void resend(std::string& out, int row, int from, int to);
-    void draw(std::string& out, const Cell& cell, int column, int row);
-    void drawCells(std::string& out, const Screen& screen);
+    void placeCursor(std::string& out, const Screen& screen);
 
-    // A run of changed cells in one row whose ink shares one colour and
-    // video, drawn left to right in one go.  A frame draws its spans in the
-    // order that costs the fewest bytes: every order when there are few,
-    // nearest first when there are more, row by row when there are many (or
-    // whenever that is no worse).
+    // A frame's cells go through four steps (render.cpp): changed cells ->
+    // spans -> order -> bytes.  A span is a run of changed cells in one row
+    // that needs no more than one colour and video, drawn left to right in
+    // one go.
     struct Span {
         int row, from, to;   // columns [from, to)
     };
     struct Frame;              // what the spans of one frame share
     std::vector<Span> spans_;  // kept between frames: no allocation per frame
-    std::string scratch_;      // the search's dry runs
-    void collectSpans(const Screen& screen);
-    void drawSpan(std::string& out, Frame& frame, const Span& span);
-    void orderSpans(Frame& frame, const Screen& screen);
-    void placeCursor(std::string& out, const Screen& screen);
+    std::string scratch_;      // the order step's trial drawings
+    void drawChanges(std::string& out, const Screen& screen);
+    void findSpans(const Screen& screen);
+    void orderSpans(Frame& frame);
+    void writeSpan(std::string& out, Frame& frame, const Span& span);
+
+    // The bytes of single cells, cursor moves and attributes.
+    std::string_view glyph(std::uint8_t ch) const;
+    bool reversed(std::uint8_t ch) const;
+    void draw(std::string& out, const Cell& cell, int column, int row);
+    void erase(std::string& out, int column, int row, char final, int count);
+    void setColour(std::string& out, int colour, bool reverse);
+    void plainVideo(std::string& out);
+    void moveTo(std::string& out, int column, int row);
+    int resendCost(int row, int from, int to) const;
+    void resend(std::string& out, int row, int from, int to);
+
     // A 24-row terminal (render_fold.cpp).
     void drawFolded(std::string& out, const Screen& screen, bool ending, bool cleared);
     void shiftRows(std::string& out, int oldFold, int newFold);

@@ -22,7 +22,7 @@ void Renderer::drawFolded(std::string& out, const Screen& screen, bool ending, b
     foldScreen(screen, fold, view);
     if (cleared || fold == fold_ || fold_ == 0) {
         fold_ = fold;
-        drawCells(out, view);
+        drawChanges(out, view);
         placeCursor(out, view);
         return;
     }
@@ -31,10 +31,10 @@ void Renderer::drawFolded(std::string& out, const Screen& screen, bool ending, b
     Renderer moved = *this;
     std::string viaShift;
     moved.shiftRows(viaShift, fold_, fold);
-    moved.drawCells(viaShift, view);
+    moved.drawChanges(viaShift, view);
     moved.placeCursor(viaShift, view);
     std::string redrawn;
-    drawCells(redrawn, view);
+    drawChanges(redrawn, view);
     placeCursor(redrawn, view);
     if (viaShift.size() < redrawn.size()) {
         *this = moved;
@@ -66,7 +66,7 @@ void Renderer::deleteLine(std::string& out, int row) {
     Cell* last = &shown_[static_cast<std::size_t>((FoldedRows - 1) * Columns)];
     std::copy(rowStart + Columns, last + Columns, rowStart);
     std::fill_n(last, Columns, Cell{});
-    cursorColumn_ = 0;   // some terminals put the cursor in column 1, others leave it
+    cursor_.column = 0;   // some terminals put the cursor in column 1, others leave it
 }
 
 void Renderer::insertLine(std::string& out, int row) {
@@ -76,7 +76,7 @@ void Renderer::insertLine(std::string& out, int row) {
     Cell* last = &shown_[static_cast<std::size_t>((FoldedRows - 1) * Columns)];
     std::copy_backward(rowStart, last, last + Columns);
     std::fill_n(rowStart, Columns, Cell{});
-    cursorColumn_ = 0;
+    cursor_.column = 0;
 }
 
 }  // namespace terminal
