@@ -1,4 +1,4 @@
-// The spine of the program: start-up, title screen, main menu.
+// Start-up, title screen and main menu, and a whole run of the program.
 #pragma once
 #include "console/backend.h"
 #include "runtime/run_error.h"

@@ -1,8 +1,9 @@
-// The 25-row screen on a terminal of 24 rows: one row of the model is left
-// out, the lowest one that is blank across all 80 columns and does not hold
-// the visible text cursor, or the top row when there is none.  The rows
-// above the left-out one keep their place, the rows below move up one.
-// Terminals of 25 rows or more show the model as it is (no row left out).
+// Folding: the 25-row screen on a terminal of 24 rows.  One row of the model
+// is left out, the lowest one that is blank across all 80 columns and does
+// not hold the visible text cursor, or the top row when there is none; the
+// rows above it keep their place, the rows below move up one.  The row left
+// out is the fold.  Terminals of 25 rows or more show the model as it is
+// (no row left out, fold 0).
 #pragma once
 #include "terminal/model.h"
 

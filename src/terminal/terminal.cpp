@@ -162,7 +162,7 @@ int TerminalBackend::queuedOutput() const {
 void TerminalBackend::present(const Screen& screen) {
     if (active_ && !tooSmall_ && queuedOutput() > 0) {
         last_ = &screen;
-        owed_ = true;
+        heldBack_ = true;
         return;
     }
     presentNow(screen);
@@ -170,7 +170,7 @@ void TerminalBackend::present(const Screen& screen) {
 
 void TerminalBackend::presentNow(const Screen& screen) {
     last_ = &screen;
-    owed_ = false;
+    heldBack_ = false;
     if (!active_ || tooSmall_) return;
     std::string bytes = renderer_.frame(screen);
     // The mouse is the editor's from the moment its screen is shown.
@@ -182,8 +182,8 @@ void TerminalBackend::presentNow(const Screen& screen) {
 }
 
 // The held-back frame, once no key is waiting and the queue has drained.
-void TerminalBackend::presentOwed() {
-    if (owed_ && inputs_.empty() && last_ && queuedOutput() == 0) present(*last_);
+void TerminalBackend::presentHeldBack() {
+    if (heldBack_ && inputs_.empty() && last_ && queuedOutput() == 0) present(*last_);
 }
 
 void TerminalBackend::setMouseReporting(bool on) {
@@ -265,10 +265,10 @@ void TerminalBackend::awaitInput() {
         // Given back by a stop request: the continue in the signal pipe
         // takes it again.  Otherwise an inactive terminal is a lost one.
         if (!active_ && !stopRequested()) terminalLost();
-        // An owed frame: look at the output queue every PacingMs (an
+        // A frame held back: look at the output queue every PacingMs (an
         // escape sequence being read keeps its own, longer wait).
-        readInput(decoder_.pending() ? EscapeTimeoutMs : owed_ ? PacingMs : -1);
-        presentOwed();
+        readInput(decoder_.pending() ? EscapeTimeoutMs : heldBack_ ? PacingMs : -1);
+        presentHeldBack();
     }
 }
 

@@ -49,7 +49,7 @@ private:
     void checkSize();
     void showSizeNotice();
     int queuedOutput() const;
-    void presentOwed();
+    void presentHeldBack();
     void queue(const std::vector<Input>& decoded);
     void awaitInput();
     [[noreturn]] void terminalLost();
@@ -76,10 +76,10 @@ private:
     // A frame held back because earlier output was still queued for the
     // line; it goes out once the queue has drained, unless a key comes first
     // (the next frame then covers both).
-    bool owed_ = false;
+    bool heldBack_ = false;
 };
 
-// How often the key wait looks at the output queue while a frame is owed.
+// How often the key wait looks at the output queue while a frame is held back.
 constexpr int PacingMs = 5;
 
 // Exit code when the terminal has gone away under the program.
