@@ -333,8 +333,9 @@ void Renderer::orderSpans(Frame& frame) {
 // is never the dearer (with fewer, a space or two can be cheaper).  They
 // are used only where the model holds nothing but blanks to the end of the
 // row or screen.  Erase-characters (ESC [ n X, 4 or 5 bytes) leaves the
-// cursor at the start of the run, so what follows needs a move; it pays
-// from 5 shown glyphs in the run on.
+// cursor at the start of the run, so what follows needs a move past it:
+// measured over many screens, it pays from 5 shown glyphs in the run on
+// (from 4, or only from 6, more bytes go out).
 void Renderer::writeSpan(std::string& out, Frame& frame, const Span& span) {
     constexpr int Total = Columns * Rows;
     const Cell* want = frame.screen.cells.data();
