@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include "formats/cp437.h"
 #include "terminal/model.h"
 
 namespace terminal {
@@ -91,7 +92,11 @@ private:
 
     // The bytes of single cells, cursor moves and attributes.
     std::string_view glyph(std::uint8_t ch) const;
-    bool reversed(std::uint8_t ch) const;
+    // Without UTF-8 the full block is a blank in reverse video.  (The Linux
+    // console has no bright backgrounds: a block in a bright colour shows
+    // there in its dark half; walls and the frame are light grey, which it
+    // has.)
+    bool reversed(std::uint8_t ch) const { return !utf8_ && formats::reversedWithoutUtf8(ch); }
     void draw(std::string& out, const Cell& cell, int column, int row);
     void erase(std::string& out, int column, int row, char final, int count);
     void setColour(std::string& out, int colour, bool reverse);

@@ -57,11 +57,6 @@ std::string_view Renderer::glyph(std::uint8_t ch) const {
     return utf8_ ? formats::cp437ToUtf8(ch) : std::string_view(&AsciiGlyphs[ch], 1);
 }
 
-// Without UTF-8 the full block is a blank in reverse video.  (The Linux
-// console has no bright backgrounds: a block in a bright colour shows there
-// in its dark half; walls and the frame are light grey, which it has.)
-bool Renderer::reversed(std::uint8_t ch) const { return !utf8_ && formats::reversedWithoutUtf8(ch); }
-
 void Renderer::draw(std::string& out, const Cell& cell, int column, int row) {
     moveTo(out, column, row);
     if (!blankGlyph(cell.ch)) setColour(out, cell.colour & 15, reversed(cell.ch));
