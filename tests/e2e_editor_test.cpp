@@ -107,12 +107,18 @@ TEST_F(EndToEnd, LevelLoadedEditedAndSavedBack) {
     expectModesBack(t);
 }
 
+// Menu choice 2 and the name of a level that does not exist.
+::testing::AssertionResult openMissingLevel(TmuxSession& t) {
+    if (!t.toMenu()) return ::testing::AssertionFailure() << "no menu";
+    t.literal("2");
+    if (!t.waitFor(">>")) return ::testing::AssertionFailure() << "no name prompt";
+    t.line("brak");
+    return ::testing::AssertionSuccess();
+}
+
 TEST_F(EndToEnd, MissingLevelGivesTheReportAndExitCode2) {
     TmuxSession t(dir.path(), ProgramPath);
-    ASSERT_TRUE(t.toMenu());
-    t.literal("2");
-    ASSERT_TRUE(t.waitFor(">>"));
-    t.line("brak");
+    ASSERT_TRUE(openMissingLevel(t));
     ASSERT_EQ(t.waitExit(), 2);
     std::string report = readText(dir.path() / "stdout.txt");
     EXPECT_EQ(report.rfind("Runtime error 2 at 0x", 0), 0u) << report;
@@ -120,6 +126,14 @@ TEST_F(EndToEnd, MissingLevelGivesTheReportAndExitCode2) {
     // The prompt and the typed name stay on the screen.
     EXPECT_NE(t.screen().find("Podaj nazwe pliku (bez rozszerzenia max 8 znakow) >>brak"), std::string::npos);
     expectModesBack(t);
+
+    // The same fault in another run gives the same report, wherever the
+    // program was loaded this time.
+    ScratchDir again;
+    TmuxSession u(again.path(), ProgramPath);
+    ASSERT_TRUE(openMissingLevel(u));
+    ASSERT_EQ(u.waitExit(), 2);
+    EXPECT_EQ(readText(again.path() / "stdout.txt"), report);
 }
 
 // Arrow keys move the cursor whether the terminal sends them as ESC [ A or,

@@ -8,14 +8,21 @@
 
 namespace runtime {
 
+// The start of the program's own image (its ELF header), set by the linker.
+extern "C" const char __ehdr_start[] __attribute__((weak, visibility("hidden")));
+
 namespace {
-// Code addresses as offsets into the program's image, so that the same fault
-// gives the same report on every run.
+// Code addresses as offsets into the image that holds them, so that the same
+// fault gives the same report on every run wherever the image was loaded.
+// A statically linked program has no loader to ask: all of its code is in
+// its own image.
 unsigned imageOffset(void* address) {
     Dl_info info{};
     auto raw = reinterpret_cast<std::uintptr_t>(address);
     if (dladdr(address, &info) && info.dli_fbase)
         raw -= reinterpret_cast<std::uintptr_t>(info.dli_fbase);
+    else if (__ehdr_start != nullptr)
+        raw -= reinterpret_cast<std::uintptr_t>(__ehdr_start);
     return static_cast<unsigned>(raw);
 }
 }  // namespace
