@@ -14,6 +14,7 @@ needs=(
   "libgtest-dev        | header gtest/gtest.h"
   "tmux                | have tmux"
   "imagemagick         | have identify && have convert"
+  "strace              | have strace"
   "groff-base          | have groff"
   "libcli11-dev        | header CLI/CLI.hpp"
   "nlohmann-json3-dev  | header nlohmann/json.hpp"

@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <limits>
 
 #include "mnd/commands.h"
 #include "mnd/diagnostics.h"
@@ -42,25 +43,29 @@ void addOutputs(CLI::App& command, Arguments& a, const char* what, const char* m
     output->excludes(dir);
 }
 
-// A whole number from 1 to MaxScale, in our own words when it is not.
-void addScale(CLI::App& command, Arguments& a) {
-    command
+// An option that takes a whole number from `least` to `most`, in our own
+// words when it is not one.
+CLI::Option* addWholeNumber(CLI::App& command, const std::string& names, int& value, int least, int most,
+                            const std::string& help) {
+    const std::string name = names.substr(names.find("--"));
+    return command
         .add_option_function<std::string>(
-            "-s,--scale",
-            [&a](const std::string& text) {
+            names,
+            [&value, name, least, most](const std::string& text) {
                 std::size_t used = 0;
-                int value = 0;
+                int number = 0;
                 try {
-                    value = std::stoi(text, &used);
+                    number = std::stoi(text, &used);
                 } catch (const std::exception&) {
                     used = 0;
                 }
-                if (used == 0 || used != text.size() || value < 1 || value > MaxScale)
-                    throw CLI::ValidationError("option '--scale' takes a whole number from 1 to " +
-                                               std::to_string(MaxScale) + ", not '" + text + "'");
-                a.scale = value;
+                if (used == 0 || used != text.size() || number < least || number > most)
+                    throw CLI::ValidationError("option '" + name + "' takes a whole number from " +
+                                               std::to_string(least) + " to " + std::to_string(most) + ", not '" +
+                                               text + "'");
+                value = number;
             },
-            "pixels per cell (default 8)")
+            help)
         ->type_name("N");
 }
 
@@ -97,10 +102,13 @@ const CommandEntry Commands[] = {
      runFromBmp},
     {"png", "PNG previews: every cell N x N pixels in the picture colours", {"FILE", FileHelp, true},
      [](CLI::App& c, Arguments& a) {
-         addScale(c, a);
+         addWholeNumber(c, "-s,--scale", a.scale, 1, MaxScale, "pixels per cell (default 8)");
          addOutputs(c, a, "PNG", "PNG");
-         c.add_option("--sheet", a.sheet, "all files on one contact sheet; alone, only the sheet is written")
-             ->type_name("PNG");
+         auto* sheet = c.add_option("--sheet", a.sheet, "all files on a contact sheet; alone, only the sheet is written")
+                           ->type_name("PNG");
+         addWholeNumber(c, "--per-sheet", a.perSheet, 1, std::numeric_limits<int>::max(),
+                        "files to a page of the sheet (default: as many as a page holds)")
+             ->needs(sheet);
      },
      runPng},
 };

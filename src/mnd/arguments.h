@@ -16,6 +16,7 @@ struct Arguments {
     std::string count = "0";         // from-bmp: --count, as typed
     int scale = 8;                   // png: pixels per cell
     std::string sheet;               // png: --sheet
+    int perSheet = 0;                // png: --per-sheet; 0: as many as a page holds
 };
 
 // The routine that runs a command; it gives the exit code of the run.

@@ -1,6 +1,5 @@
-// mnd check: every file named, one after the other.
-#include <cstdio>
-
+// mnd check: every file named, one after the other, each file's answer
+// printed as soon as it is checked.
 #include "mnd/check.h"
 #include "mnd/check_report.h"
 #include "mnd/commands.h"
@@ -8,29 +7,20 @@
 
 namespace mnd {
 
-namespace {
-void print(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
-}  // namespace
-
 int runCheck(const Arguments& a) {
     ExitStatus status;
-    std::vector<CheckResult> results;
-    results.reserve(a.files.size());
+    JsonReport json;
     for (const std::string& name : a.files) {
         const auto file = readInput(name);
         if (!file) {
             status.raise(ExitTrouble);
             continue;
         }
-        results.push_back(checkFile(*file, a.strict));
-        if (!results.back().ok()) status.raise(ExitFindings);
-        // Plain lines go out file by file, in step with any error message.
-        if (!a.json) {
-            print(plainReport({results.back()}));
-            results.clear();
-        }
+        const CheckResult result = checkFile(*file, a.strict);
+        if (!result.ok()) status.raise(ExitFindings);
+        printOut(a.json ? json.element(result) : plainReport(result));
     }
-    if (a.json) print(jsonReport(results));
+    if (a.json) printOut(json.end());
     return status.code;
 }
 

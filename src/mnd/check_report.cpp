@@ -4,35 +4,46 @@
 
 namespace mnd {
 
-std::string plainReport(const std::vector<CheckResult>& results) {
+namespace {
+constexpr int Indent = 2;  // spaces per level of nesting
+}  // namespace
+
+std::string plainReport(const CheckResult& r) {
     std::string out;
-    for (const CheckResult& r : results) {
-        if (r.errors.empty() && r.warnings.empty()) out += r.file + ": ok\n";
-        for (const std::string& e : r.errors) out += r.file + ": error: " + e + "\n";
-        for (const std::string& w : r.warnings) out += r.file + ": warning: " + w + "\n";
-    }
+    if (r.errors.empty() && r.warnings.empty()) out += r.file + ": ok\n";
+    for (const std::string& e : r.errors) out += r.file + ": error: " + e + "\n";
+    for (const std::string& w : r.warnings) out += r.file + ": warning: " + w + "\n";
     return out;
 }
 
-std::string jsonReport(const std::vector<CheckResult>& results) {
+std::string JsonReport::element(const CheckResult& r) {
     using json = nlohmann::ordered_json;
     auto numberOrNull = [](const std::optional<int>& v) { return v ? json(*v) : json(nullptr); };
-    json all = json::array();
-    for (const CheckResult& r : results) {
-        all.push_back({
-            {"file", r.file},
-            {"type", fileTypeName(r.type)},
-            {"ok", r.ok()},
-            {"errors", r.errors},
-            {"warnings", r.warnings},
-            {"players", r.players},
-            {"goals", r.goals},
-            {"obstacles", r.obstacles},
-            {"count", numberOrNull(r.count)},
-            {"min_obstacles_to_goal", numberOrNull(r.minObstaclesToGoal)},
-        });
+    const json object = {
+        {"file", r.file},
+        {"type", fileTypeName(r.type)},
+        {"ok", r.ok()},
+        {"errors", r.errors},
+        {"warnings", r.warnings},
+        {"players", r.players},
+        {"goals", r.goals},
+        {"obstacles", r.obstacles},
+        {"count", numberOrNull(r.count)},
+        {"min_obstacles_to_goal", numberOrNull(r.minObstaclesToGoal)},
+    };
+    const std::string text = object.dump(Indent, ' ', false, json::error_handler_t::replace);
+    // The object one level in, as inside the array: a string holds no raw
+    // line break, so every line break of the text starts a line of it.
+    std::string out = empty_ ? "[\n" : ",\n";
+    out.append(Indent, ' ');
+    for (char c : text) {
+        out += c;
+        if (c == '\n') out.append(Indent, ' ');
     }
-    return all.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+    empty_ = false;
+    return out;
 }
+
+std::string JsonReport::end() const { return empty_ ? "[]\n" : "\n]\n"; }
 
 }  // namespace mnd

@@ -4,6 +4,7 @@
 #pragma once
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 namespace mnd {
 
@@ -19,5 +20,20 @@ struct ExitStatus {
     int code = ExitOk;
     void raise(int c) { code = std::max(code, c); }
 };
+
+// Text for the standard output, through its buffer; a write that fails
+// is remembered for the end of the run.
+void printOut(std::string_view text);
+
+// The file the run is busy with (the input being read, the output being
+// written), named when a failure that belongs to no file ends the run.
+void workingOn(const std::string& file);
+
+// Run `main` (mnd's whole run) so that it always ends with one of the three
+// exit codes: a failure that escapes it (memory running out above all) is
+// reported as "mnd: FILE: reason" for the file it was busy with, and what
+// the run printed but could not write to the standard output is a failure
+// too.  Outputs under way are removed as the failure leaves them.
+int guardedRun(int (*main)(int, char**), int argc, char** argv);
 
 }  // namespace mnd

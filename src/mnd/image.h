@@ -34,7 +34,8 @@ constexpr int MaxScale = 64;   // 4992 x 1216 pixels per maze
 // The maze with every cell `scale` x `scale` pixels: 78 * scale x 19 * scale.
 Image mazeImage(const formats::Grid& grid, int scale);
 
-// Copy `part` into `image` with its top-left corner at (x, y).
-void paste(Image& image, const Image& part, int x, int y);
+// The same pixels drawn into `image` with their top-left corner at (x, y),
+// which leaves room for all of them.
+void drawMaze(Image& image, const formats::Grid& grid, int scale, int x, int y);
 
 }  // namespace mnd

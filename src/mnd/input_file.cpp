@@ -50,6 +50,7 @@ bool identify(const std::string& name, int standardFd, FileIdentity& id) {
 }  // namespace
 
 std::optional<InputFile> readInput(const std::string& name) {
+    workingOn(name);
     InputFile file;
     file.name = name;
     if (name == StandardStream) {

@@ -1,9 +1,14 @@
 // mnd: the level pack from the command line.
 #include "mnd/arguments.h"
+#include "mnd/diagnostics.h"
 
-int main(int argc, char** argv) {
+namespace {
+int run(int argc, char** argv) {
     int exitCode = 0;
     const auto line = mnd::parseCommandLine(argc, argv, exitCode);
     if (!line) return exitCode;
     return line->run(line->arguments);
 }
+}  // namespace
+
+int main(int argc, char** argv) { return mnd::guardedRun(run, argc, argv); }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "mnd/input_file.h"
 
@@ -11,10 +12,45 @@ namespace mnd {
 // Whether an output may go to a terminal: text may, binary formats not.
 enum class Content { Text, Binary };
 
-// Write `bytes` to `path` ("-" the standard output).  A file appears whole:
-// the bytes go to a temporary file beside it, which is then renamed onto
-// the name.  Refused when `path` names one of `inputs`, whatever the name,
-// and for binary content on a terminal.  False after "mnd: PATH: reason".
+// An output written piece by piece.  A file appears only once it is whole:
+// the bytes go to a temporary file beside it, which putInPlace renames onto
+// the name; dropped, or destroyed before that, the temporary is removed.
+// The standard output ("-") takes the bytes as they come.  Every failure is
+// reported once, as "mnd: PATH: reason", and every later call gives false.
+class OutputStream {
+public:
+    OutputStream() = default;
+    OutputStream(const OutputStream&) = delete;
+    OutputStream& operator=(const OutputStream&) = delete;
+    ~OutputStream() { drop(); }
+
+    // Refused when `path` names one of `inputs`, whatever the name, and for
+    // binary content on a terminal.
+    bool open(const std::string& path, const InputSet& inputs, Content content = Content::Binary);
+    bool write(std::span<const std::uint8_t> bytes);
+    // Every byte handed to the file and the file closed, not yet under its name.
+    bool close();
+    // The closed file under its name.
+    bool putInPlace();
+    // Give the output up: a temporary file is removed.
+    void drop();
+
+    const std::string& path() const { return path_; }
+    bool failed() const { return failed_; }
+
+private:
+    bool flush();
+    bool fail(int err);
+
+    std::string path_;
+    std::string temporary_;  // empty for the standard output
+    int fd_ = -1;
+    std::vector<std::uint8_t> buffer_;
+    bool failed_ = false;
+};
+
+// Write `bytes` to `path` at once, as an OutputStream does.  False after
+// "mnd: PATH: reason".
 bool writeOutput(const std::string& path, std::span<const std::uint8_t> bytes, const InputSet& inputs,
                  Content content = Content::Binary);
 

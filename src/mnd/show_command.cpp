@@ -2,8 +2,6 @@
 // on a terminal, in the text form anywhere else.
 #include <unistd.h>
 
-#include <cstdio>
-
 #include "mnd/commands.h"
 #include "mnd/diagnostics.h"
 #include "mnd/maze_file.h"
@@ -29,8 +27,7 @@ int runShow(const Arguments& a) {
         std::string out = first ? "" : "\n";
         out += name + "\n";
         out += terminal ? terminalView(grid, utf8) : toText(grid, obstacleCountOf(*file, type).value_or(0));
-        std::fwrite(out.data(), 1, out.size(), stdout);
-        std::fflush(stdout);
+        printOut(out);
         first = false;
     }
     return status.code;

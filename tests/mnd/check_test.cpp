@@ -285,6 +285,8 @@ TEST(CheckJson, OneObjectPerFileWithEveryField) {
     EXPECT_TRUE(b["count"].is_null());
     EXPECT_TRUE(b["min_obstacles_to_goal"].is_null());
     EXPECT_EQ(b["warnings"], nlohmann::json({"no goal can be reached from the player"}));
+    // Printed object by object, laid out as the whole array would be.
+    EXPECT_EQ(run.out, nlohmann::ordered_json::parse(run.out).dump(2) + "\n");
 }
 
 TEST(CheckJson, StrictMovesWarningsToErrors) {
@@ -317,6 +319,9 @@ TEST(CheckJson, UnreadableFileIsLeftOutOfTheArray) {
     const auto all = nlohmann::json::parse(run.out);
     ASSERT_EQ(all.size(), 1u);
     EXPECT_EQ(all[0]["file"], "a.mnd");
+    const MndRun none = runMnd({"check", "--json", "gone", "lost"});
+    EXPECT_EQ(none.exitCode, 2);
+    EXPECT_EQ(none.out, "[]\n");
 }
 
 }  // namespace

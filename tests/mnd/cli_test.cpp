@@ -41,7 +41,7 @@ TEST(Cli, CommandHelpIsTheSynopsis) {
     EXPECT_EQ(png.exitCode, 0);
     const std::vector<std::string> ls = lines(png.out);
     ASSERT_GE(ls.size(), 2u) << png.out;
-    EXPECT_EQ(ls[1], "Usage: mnd png [--scale N] [--output PNG | --dir DIR] [--sheet PNG] FILE...");
+    EXPECT_EQ(ls[1], "Usage: mnd png [--scale N] [--output PNG | --dir DIR] [--sheet PNG] [--per-sheet N] FILE...");
     for (const char* option : {"  -s, --scale N ", "  -o, --output PNG ", "  -d, --dir DIR ", "      --sheet PNG ",
                                "  -h, --help ", "  FILE... "})
         EXPECT_NE(png.out.find(option), std::string::npos) << option << " in\n" << png.out;

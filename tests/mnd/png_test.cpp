@@ -87,6 +87,92 @@ TEST(PngSheet, AllFilesInOrderOnASheet1600Wide) {
     EXPECT_EQ(pixel("s.png", l.tileX(2) + 8 + 5, l.tileY(2) + 5), Yellow);
 }
 
+// Level `i` of a pack: an empty field with the player in column 2 + i of
+// the top row, so a picture of it tells which level it is.
+formats::Grid numberedMaze(int i) {
+    formats::Grid g = filledGrid(formats::Empty);
+    g.at(formats::FirstColumn + i, formats::FirstRow) = formats::Player;
+    return g;
+}
+
+// The pixels of a PNG file as ImageMagick reads them: 3 bytes a pixel, row by row.
+std::string rgbOf(const std::string& png) { return capture("convert " + png + " rgb:- 2>/dev/null"); }
+
+TEST(PngSheet, PackLargerThanAPageGoesOnNumberedPagesInOrder) {
+    REQUIRE_IMAGE_TOOL();
+    ScratchDir dir("mnd-png");
+    constexpr int Levels = 7, PerSheet = 3;
+    std::vector<std::string> args = {"png", "--scale", "1", "--per-sheet", std::to_string(PerSheet), "--sheet", "s.png"};
+    for (int i = 0; i < Levels; ++i) {
+        const std::string name = "l" + std::to_string(i) + ".mnd";
+        writeFile(name, levelOf(numberedMaze(i)));
+        args.push_back(name);
+    }
+    const MndRun run = runMnd(args);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "mnd: s.png: 7 files on 3 pages, s.png to s-3.png, at most 3 to a page\n");
+
+    // Every level on exactly one page, in the order given: each page read
+    // back by ImageMagick, each tile told by its player's column.
+    const std::vector<std::string> pages = {"s.png", "s-2.png", "s-3.png"};
+    std::vector<int> seen;
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+        const int onPage = std::min(PerSheet, Levels - static_cast<int>(p) * PerSheet);
+        const mnd::SheetLayout l = mnd::sheetLayout(onPage, 1);
+        ASSERT_EQ(capture("identify -format '%m %w %h' " + pages[p] + " 2>&1"),
+                  "PNG " + std::to_string(l.width) + " " + std::to_string(l.height));
+        const std::string rgb = rgbOf(pages[p]);
+        ASSERT_EQ(rgb.size(), static_cast<std::size_t>(l.width) * l.height * 3) << pages[p];
+        auto isBlue = [&](int x, int y) {
+            const std::size_t at = (static_cast<std::size_t>(y) * l.width + x) * 3;
+            return rgb.substr(at, 3) == std::string("\0\0\xFF", 3);
+        };
+        // The tiles of the page, and the place after them, which stays empty.
+        for (int k = 0; k <= onPage && k < l.perRow; ++k) {
+            std::vector<int> players;
+            for (int dx = 0; dx < formats::Width; ++dx)
+                if (isBlue(l.tileX(k) + dx, l.tileY(k))) players.push_back(dx);
+            if (k == onPage) {
+                EXPECT_TRUE(players.empty()) << pages[p] << " has a maze after its last";
+            } else {
+                ASSERT_EQ(players.size(), 1u) << pages[p] << " tile " << k;
+                seen.push_back(players[0]);
+            }
+        }
+    }
+    EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
+    std::vector<std::string> expected = pages;
+    for (int i = 0; i < Levels; ++i) expected.push_back("l" + std::to_string(i) + ".mnd");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(namesIn(dir.path()), expected);  // no temporary left
+}
+
+TEST(PngSheet, PagesThatCannotBeMadeAreRefusedBeforeAnythingIsWritten) {
+    ScratchDir dir("mnd-png");
+    writeFile("a.mnd", levelOf(openMaze()));
+    writeFile("b.mnd", levelOf(openMaze()));
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;  // empty: any usage message
+    };
+    const Case cases[] = {
+        {{"png", "--per-sheet", "0", "--sheet", "s.png", "a.mnd"}, ""},
+        {{"png", "--per-sheet", "2", "a.mnd"}, ""},  // no sheet to split
+        {{"png", "--scale", "64", "--per-sheet", "806", "--sheet", "s.png", "a.mnd"},
+         "mnd: --per-sheet: 806 files at scale 64 make a page of more than 1000000 rows; a page holds 805 at most\n"},
+        {{"png", "--per-sheet", "1", "--sheet", "-", "a.mnd", "b.mnd"},
+         "mnd: -: a sheet of several pages cannot go to the standard output\n"},
+    };
+    for (const Case& k : cases) {
+        const MndRun run = runMnd(k.args);
+        EXPECT_EQ(run.exitCode, 2) << k.args[2];
+        EXPECT_TRUE(run.out.empty()) << k.args[2];
+        if (k.err.empty()) EXPECT_FALSE(run.err.empty()) << k.args[2];
+        else EXPECT_EQ(run.err, k.err);
+    }
+    EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"a.mnd", "b.mnd"}));
+}
+
 TEST(PngSheet, WithDirEveryFileAndTheSheet) {
     ScratchDir dir("mnd-png");
     fs::create_directories("out");
@@ -98,13 +184,18 @@ TEST(PngSheet, WithDirEveryFileAndTheSheet) {
 }
 
 TEST(PngSheet, MissingInputLeavesNoSheetButTheOthersArePreviewed) {
-    ScratchDir dir("mnd-png");
-    writeFile("a.mnd", levelOf(cornerMaze()));
-    writeFile("c.mnd", levelOf(openMaze()));
-    const MndRun run = runMnd({"png", "--dir", ".", "--sheet", "s.png", "a.mnd", "gone.mnd", "c.mnd"});
-    EXPECT_EQ(run.exitCode, 2);
-    EXPECT_EQ(run.err, "mnd: gone.mnd: No such file or directory\n");
-    EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"a.mnd", "a.png", "c.mnd", "c.png"}));
+    // On one page, and on pages of one level, the first of them finished
+    // before the missing file comes.
+    for (const char* perSheet : {"3", "1"}) {
+        ScratchDir dir("mnd-png");
+        writeFile("a.mnd", levelOf(cornerMaze()));
+        writeFile("c.mnd", levelOf(openMaze()));
+        const MndRun run =
+            runMnd({"png", "--dir", ".", "--per-sheet", perSheet, "--sheet", "s.png", "a.mnd", "gone.mnd", "c.mnd"});
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.err, "mnd: gone.mnd: No such file or directory\n");
+        EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"a.mnd", "a.png", "c.mnd", "c.png"})) << perSheet;
+    }
 }
 
 TEST(PngSheet, LayoutFitsTheWidth) {
@@ -120,17 +211,20 @@ TEST(PngSheet, LayoutFitsTheWidth) {
 
 TEST(PngSheet, LabelUnderEachMazeInInk) {
     const std::vector<mnd::SheetEntry> entries = {{"a.mnd", filledGrid(formats::Empty)}, {"b", filledGrid(formats::Empty)}};
-    mnd::Image sheet = mnd::contactSheet(entries, 8);
     const mnd::SheetLayout l = mnd::sheetLayout(2, 8);
+    mnd::Image band(l.width, l.bandHeight, formats::Wall);  // drawing starts from the background
+    mnd::drawBand(band, l, entries);
     // Ink only in the label band, and more of it for the longer name.
-    auto inkIn = [&](int k) {
+    auto inkIn = [&](int k, int fromY, int toY) {
         int n = 0;
-        for (int y = l.tileY(k) + l.tileHeight; y < l.tileY(k) + l.tileHeight + l.labelHeight; ++y)
-            for (int x = l.tileX(k); x < l.tileX(k) + l.tileWidth; ++x) n += sheet.at(x, y) == mnd::LabelInk;
+        for (int y = fromY; y < toY; ++y)
+            for (int x = l.tileX(k); x < l.tileX(k) + l.tileWidth; ++x) n += band.at(x, y) == mnd::LabelInk;
         return n;
     };
-    EXPECT_GT(inkIn(0), inkIn(1));
-    EXPECT_GT(inkIn(1), 0);
+    EXPECT_GT(inkIn(0, l.tileHeight, l.bandHeight), inkIn(1, l.tileHeight, l.bandHeight));
+    EXPECT_GT(inkIn(1, l.tileHeight, l.bandHeight), 0);
+    EXPECT_EQ(inkIn(0, 0, l.tileHeight), 0);
+    EXPECT_EQ(band.at(l.tileX(1) + l.tileWidth + 1, 0), mnd::SheetBackground);
 }
 
 TEST(PngSheet, LongLabelKeepsItsEnd) {
