@@ -1,8 +1,10 @@
 #!/bin/sh
 # Instructions per arrow key, counted by callgrind: each figure is the
 # difference between a walk of LONG and one of SHORT keys, divided by the
-# keys between them, so start-up and the end drop out.  Valgrind is
-# installed when it is missing and the package manager allows.
+# keys between them, so start-up and the end drop out.  Then the
+# instructions of a whole run (title screen, menu, "0") of the program as
+# it is linked, linked the other ways, and of the minimal terminal program.
+# Valgrind is installed when it is missing and the package manager allows.
 #
 #   instructions.sh BENCH_BUILD
 set -u
@@ -51,3 +53,27 @@ perKey "  of it ours' frame()" ours "*terminal::Renderer::frame*" frame
 perKey "ncurses, model copied in (setcchar per cell) and refresh" ncurses "*NcursesPresenter::keyBoundary*" curses
 perKey "  of it the refresh (doupdate)" ncurses "doupdate_sp" refresh
 echo "Goal: the model redraw within 25000 instructions per key: $redraw  $([ "$redraw" -gt 0 ] && [ "$redraw" -le 25000 ] && echo met || echo NOT MET)"
+
+# wholeRun PROGRAM: instructions of one run from start to the end through
+# the title screen and the menu, in the start-up probe's terminal.
+wholeRun() {
+    log=$(mktemp)
+    "$build/startup_probe" --once "$(command -v valgrind)" --tool=callgrind --callgrind-out-file=/dev/null \
+        --log-file="$log" "$1" >/dev/null 2>&1
+    sed -n 's/.*Collected : *\([0-9]*\).*/\1/p' "$log"
+    rm -f "$log"
+}
+
+echo
+echo "Instructions of a whole run, title screen -> menu -> \"0\" (callgrind):"
+for program in planszownik planszownik_static planszownik_shared minimal_tty_static minimal_tty; do
+    n=$(wholeRun "$build/$program")
+    case $program in
+        planszownik) how="the program as it ships (-static-pie)" ;;
+        planszownik_static) how="linked -static" ;;
+        planszownik_shared) how="linked against the shared libraries" ;;
+        minimal_tty_static) how="minimal terminal program, -static" ;;
+        minimal_tty) how="minimal terminal program, shared C library" ;;
+    esac
+    printf '  %-22s %-44s %10s\n' "$program" "$how" "${n:-not measured}"
+done

@@ -1,11 +1,15 @@
 // Start-up probe: runs each program in a pseudo-terminal of 80 x 25 and
 // times from fork to the first output that holds the title screen's prompt;
-// then presses a key and "0" so the program ends.  The first program is the
-// yardstick (the minimal terminal program the bench builds), the others are
-// timed in turn with it.  Peak memory comes from GNU time -v when it is
-// installed, and from the child's resource usage (wait4).
+// then presses a key and "0" so the program ends.  Every program is timed
+// against each yardstick (the minimal terminal program the bench builds,
+// linked statically and dynamically), all in turns.  Peak memory comes from
+// GNU time -v when it is installed, and from the child's resource usage
+// (wait4).
 //
-//   startup_probe RUNS YARDSTICK PROGRAM...
+//   startup_probe RUNS PROGRAM... --against YARDSTICK...
+//   startup_probe --once COMMAND [ARGUMENT...]
+// The second form makes one such run of COMMAND (under valgrind, say) and
+// ends with its exit status.
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -101,10 +105,6 @@ double median(std::vector<double> v) {
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-}  // namespace
-
-namespace {
-
 // Peak memory of one run under GNU time -v, which reports its child's own
 // peak (its child is forked from the small time process, not from this
 // probe); -1 when time is not installed.
@@ -131,19 +131,40 @@ struct Subject {
     int failures = 0;
 };
 
+std::string baseName(const char* path) {
+    const char* slash = std::strrchr(path, '/');
+    return slash ? slash + 1 : path;
+}
+
+// One run of `argv` through the title screen and the menu: its exit status.
+int once(char** argv) {
+    std::vector<const char*> command;
+    for (char** a = argv; *a; ++a) command.push_back(*a);
+    command.push_back(nullptr);
+    Probe p = runOnce(command);
+    if (p.titleMs < 0) std::fprintf(stderr, "startup_probe: the title prompt never appeared\n");
+    return WIFEXITED(p.status) ? WEXITSTATUS(p.status) : 128 + WTERMSIG(p.status);
+}
+
 }  // namespace
 
-// startup_probe RUNS YARDSTICK PROGRAM...: every program as often, in turns
-// (so a busy machine slows them alike), each against the first.
 int main(int argc, char** argv) {
-    if (argc < 4) {
-        std::fprintf(stderr, "usage: %s RUNS YARDSTICK PROGRAM...\n", argv[0]);
+    if (argc >= 3 && std::strcmp(argv[1], "--once") == 0) return once(argv + 2);
+    int against = 0;
+    for (int i = 2; i < argc; ++i)
+        if (std::strcmp(argv[i], "--against") == 0) against = i;
+    if (argc < 5 || against < 3 || against == argc - 1) {
+        std::fprintf(stderr, "usage: %s RUNS PROGRAM... --against YARDSTICK...\n"
+                             "       %s --once COMMAND [ARGUMENT...]\n", argv[0], argv[0]);
         return 2;
     }
     int runs = std::max(1, std::atoi(argv[1]));
     std::vector<Subject> subjects;
-    for (int i = 2; i < argc; ++i) subjects.push_back({argv[i], {}});
+    for (int i = 2; i < argc; ++i)
+        if (i != against) subjects.push_back({argv[i], {}});
+    const std::size_t programs = static_cast<std::size_t>(against - 2);  // the rest are yardsticks
 
+    // Every subject as often, in turns, so a busy machine slows them alike.
     for (int i = 0; i < runs; ++i)
         for (Subject& s : subjects) {
             Probe p = runOnce({s.path, nullptr});
@@ -154,35 +175,54 @@ int main(int argc, char** argv) {
 
     std::printf("Start to title screen, %d runs each in turns; peak memory from GNU time -v (the program's own)\n"
                 "and from wait4 (that also counts this probe's pages before exec)\n\n", runs);
-    std::printf("%-44s | %9s %9s %9s | %8s | %9s %9s\n", "program", "median ms", "min ms", "max ms", "x first",
-                "peak kB", "wait4 kB");
-    std::printf("%.*s\n", 110, std::string(110, '-').c_str());
-    double first = 0;
+    if (access(GnuTime, X_OK) != 0)
+        std::printf("(GNU time is not installed at %s: no peak kB; install it with: sudo apt-get install time)\n\n",
+                    GnuTime);
+    std::printf("%-44s | %9s %9s %9s | %9s %9s\n", "program", "median ms", "min ms", "max ms", "peak kB", "wait4 kB");
+    std::printf("%.*s\n", 100, std::string(100, '-').c_str());
     bool allRan = true;
+    std::vector<double> medians;
     std::vector<long> peaks;
     for (Subject& s : subjects) {
         if (s.times.empty()) {
             std::printf("%-44s | the title prompt never appeared\n", s.path);
             allRan = false;
+            medians.push_back(-1);
             peaks.push_back(-1);
             continue;
         }
-        double m = median(s.times);
-        if (first == 0) first = m;
-        long peak = gnuTimePeakKb(s.path);
-        peaks.push_back(peak);
-        std::printf("%-44s | %9.3f %9.3f %9.3f | %8.2f | %9ld %9ld%s\n", s.path, m,
+        medians.push_back(median(s.times));
+        peaks.push_back(gnuTimePeakKb(s.path));
+        std::printf("%-44s | %9.3f %9.3f %9.3f | %9ld %9ld%s\n", s.path, medians.back(),
                     *std::min_element(s.times.begin(), s.times.end()), *std::max_element(s.times.begin(), s.times.end()),
-                    m / first, peak, s.maxRssKb,
+                    peaks.back(), s.maxRssKb,
                     s.failures ? (" (" + std::to_string(s.failures) + " runs failed)").c_str() : "");
         allRan = allRan && s.failures == 0;
     }
-    // The goals, for the program under test (the second one given).
-    if (subjects.size() > 1 && !subjects[1].times.empty() && first > 0) {
-        double x = median(subjects[1].times) / first;
-        long peak = peaks[1] >= 0 ? peaks[1] : subjects[1].maxRssKb;
-        std::printf("\nGoals (%s):\n", subjects[1].path);
-        std::printf("  start-up <= 1.2 x the minimal program: x%.2f  %s\n", x, x <= 1.2 ? "met" : "NOT MET");
+
+    // Each program's median against each yardstick's.
+    std::printf("\nStart-up, median against median of each minimal program:\n%-30s", "");
+    for (std::size_t y = programs; y < subjects.size(); ++y) std::printf(" %20s", baseName(subjects[y].path).c_str());
+    std::printf("\n");
+    for (std::size_t p = 0; p < programs; ++p) {
+        std::printf("%-30s", baseName(subjects[p].path).c_str());
+        for (std::size_t y = programs; y < subjects.size(); ++y) {
+            if (medians[p] > 0 && medians[y] > 0) std::printf(" %19.2fx", medians[p] / medians[y]);
+            else std::printf(" %20s", "-");
+        }
+        std::printf("\n");
+    }
+
+    // The goals, for the first program given (the one that ships).
+    if (medians[0] > 0) {
+        std::printf("\nGoals (%s):\n", subjects[0].path);
+        for (std::size_t y = programs; y < subjects.size(); ++y) {
+            if (medians[y] <= 0) continue;
+            const double x = medians[0] / medians[y];
+            std::printf("  start-up <= 1.2 x %s: x%.2f  %s\n", baseName(subjects[y].path).c_str(), x,
+                        x <= 1.2 ? "met" : "NOT MET");
+        }
+        const long peak = peaks[0] >= 0 ? peaks[0] : subjects[0].maxRssKb;
         std::printf("  peak memory < 1.5 MB (1536 kB): %ld kB  %s\n", peak, peak < 1536 ? "met" : "NOT MET");
     }
     return allRan ? 0 : 1;
