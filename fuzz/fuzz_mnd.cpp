@@ -70,8 +70,9 @@ void fuzzCheck(const std::uint8_t* data, std::size_t size) {
                "a reachability warning without one player and a goal");
 
     if (plain.players == 1 && plain.goals > 0) {
-        const formats::Grid grid = mnd::gridOf(file, mnd::fileTypeOf(file));
-        FUZZ_CHECK(plain.minObstaclesToGoal == referenceFewest(grid), "fewest obstacles differ from the reference");
+        const auto grid = mnd::checkedMaze(file);
+        FUZZ_CHECK(grid.has_value(), "a maze counted where there is none");
+        FUZZ_CHECK(plain.minObstaclesToGoal == referenceFewest(*grid), "fewest obstacles differ from the reference");
     } else {
         FUZZ_CHECK(!plain.minObstaclesToGoal, "fewest obstacles without one player and a goal");
     }

@@ -7,6 +7,7 @@
 #include "mnd/commands.h"
 #include "mnd/diagnostics.h"
 #include "mnd/image.h"
+#include "mnd/palette_file.h"
 
 namespace mnd {
 
@@ -18,7 +19,7 @@ namespace {
 // usage lines and the choice of the routine all come from here.
 
 struct Operand {
-    const char* name;  // as the help and the manual page write it
+    const char* name;  // as the help and the manual page write it; nullptr: no files
     const char* help;
     bool several;      // one or more (else exactly one)
 };
@@ -100,6 +101,23 @@ const CommandEntry Commands[] = {
          addOutputs(c, a, "level", "LEVEL");
      },
      runFromBmp},
+    {"normalize", "each picture as the editor's own 8-bit BMP of what it shows, every picture read by colour",
+     {"PICTURE", "pictures (BMP or PNG); - is standard input", true},
+     [](CLI::App& c, Arguments& a) { addOutputs(c, a, "picture", "PICTURE"); }, runNormalize},
+    {"palette", "the five maze colours as a palette file for a paint program", {nullptr, nullptr, false},
+     [](CLI::App& c, Arguments& a) {
+         c.add_option_function<std::string>(
+              "-f,--format",
+              [&a](const std::string& name) {
+                  if (!paletteFile(name))
+                      throw CLI::ValidationError("option '--format' takes gpl, act or pal, not '" + name + "'");
+                  a.paletteFormat = name;
+              },
+              "gpl (GIMP, Krita, Inkscape), act (Photoshop) or pal (JASC, Paint Shop Pro, Aseprite); default gpl")
+             ->type_name("gpl|act|pal");
+         c.add_option("-o,--output", a.output, "the palette file (default: standard output)")->type_name("FILE");
+     },
+     runPalette},
     {"png", "PNG previews: every cell N x N pixels in the picture colours", {"FILE", FileHelp, true},
      [](CLI::App& c, Arguments& a) {
          addWholeNumber(c, "-s,--scale", a.scale, 1, MaxScale, "pixels per cell (default 8)");
@@ -194,6 +212,10 @@ void checkLeftOver(const CLI::App& app, bool top) {
 // The rules CLI11 is not told: a command's files, --output for one input.
 void checkCommand(const CLI::App& command, const CommandEntry& entry, const Arguments& a) {
     checkLeftOver(command, false);
+    if (!entry.operand.name) {
+        if (!a.files.empty()) throw UsageError{"unexpected argument '" + a.files.front() + "'"};
+        return;
+    }
     if (a.files.empty()) throw UsageError{std::string("missing ") + entry.operand.name};
     if (!entry.operand.several && a.files.size() > 1) throw UsageError{"unexpected argument '" + a.files[1] + "'"};
     if (!a.output.empty() && a.files.size() != 1)
@@ -237,8 +259,10 @@ std::optional<CommandLine> parseCommandLine(int argc, char** argv, int& exitCode
         command->set_version_flag("-V,--version", "mnd " MND_VERSION, "the version of mnd");
         command->allow_extras();
         entry.options(*command, a);
-        command->add_option(entry.operand.name, a.files, entry.operand.help)->expected(1, entry.operand.several ? -1 : 1)
-            ->allow_extra_args(entry.operand.several);
+        if (entry.operand.name)
+            command->add_option(entry.operand.name, a.files, entry.operand.help)
+                ->expected(1, entry.operand.several ? -1 : 1)
+                ->allow_extra_args(entry.operand.several);
         command->callback([&line, &entry] { line.run = entry.run; });
         commands.emplace_back(command, &entry);
     }

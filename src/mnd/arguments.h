@@ -17,6 +17,7 @@ struct Arguments {
     int scale = 8;                   // png: pixels per cell
     std::string sheet;               // png: --sheet
     int perSheet = 0;                // png: --per-sheet; 0: as many as a page holds
+    std::string paletteFormat = "gpl";  // palette: --format
 };
 
 // The routine that runs a command; it gives the exit code of the run.

@@ -1,10 +1,12 @@
 // mnd to-bmp and mnd from-bmp: the editor's picture export (menu choice 4)
-// and picture import followed by a save (choice 3), over many files.
+// and picture import followed by a save (choice 3), over many files; and
+// mnd normalize, any picture as the editor's own layout of what it shows.
 #include "formats/level_format.h"
 #include "formats/picture_format.h"
 #include "formats/typed_number.h"
 #include "mnd/commands.h"
 #include "mnd/diagnostics.h"
+#include "mnd/maze_file.h"
 #include "mnd/output_file.h"
 
 namespace mnd {
@@ -48,8 +50,32 @@ int runToBmp(const Arguments& a) {
             status.raise(ExitTrouble);
             continue;
         }
+        const auto maze = mazeOf(*level, Reads::Levels);
+        if (!maze) {
+            status.raise(ExitTrouble);
+            continue;
+        }
         Bytes picture = head;
-        const Bytes pixels = formats::encodePixelRows(formats::decodeLevel(level->bytes));
+        const Bytes pixels = formats::encodePixelRows(*maze);
+        picture.insert(picture.end(), pixels.begin(), pixels.end());
+        if (!writeOutput(outputOf(a, name, PictureExtension), picture, inputs)) status.raise(ExitTrouble);
+    }
+    return status.code;
+}
+
+int runNormalize(const Arguments& a) {
+    const InputSet inputs = inputSetOf(a);
+    const Bytes head = formats::pictureTemplate();
+    ExitStatus status;
+    for (const std::string& name : a.files) {
+        const auto file = readInput(name);
+        const std::optional<formats::Grid> maze = file ? mazeShownBy(*file) : std::nullopt;
+        if (!maze) {
+            status.raise(ExitTrouble);
+            continue;
+        }
+        Bytes picture = head;
+        const Bytes pixels = formats::encodePixelRows(*maze);
         picture.insert(picture.end(), pixels.begin(), pixels.end());
         if (!writeOutput(outputOf(a, name, PictureExtension), picture, inputs)) status.raise(ExitTrouble);
     }
@@ -72,7 +98,12 @@ int runFromBmp(const Arguments& a) {
             status.raise(ExitTrouble);
             continue;
         }
-        const Bytes level = formats::encodeLevel(formats::decodePicture(picture->bytes), count);
+        const auto maze = mazeOf(*picture, Reads::Pictures);
+        if (!maze) {
+            status.raise(ExitTrouble);
+            continue;
+        }
+        const Bytes level = formats::encodeLevel(*maze, count);
         if (!writeOutput(outputOf(a, name, LevelExtension), level, inputs)) status.raise(ExitTrouble);
     }
     return status.code;

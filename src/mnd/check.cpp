@@ -7,6 +7,8 @@
 
 #include "formats/level_format.h"
 #include "formats/picture_format.h"
+#include "formats/picture_read.h"
+#include "mnd/kind_names.h"
 #include "mnd/reach.h"
 
 namespace mnd {
@@ -16,7 +18,7 @@ using Bytes = std::vector<std::uint8_t>;
 constexpr int MaxListedCellBytes = 10;
 
 std::string format(const char* pattern, auto... values) {
-    char text[160];
+    char text[256];
     std::snprintf(text, sizeof text, pattern, values...);
     return text;
 }
@@ -109,6 +111,27 @@ void checkPictureBytes(const InputFile& file, CheckResult& result) {
                                            strays[index], strays[index] == 1 ? "" : "s"));
 }
 
+// The colours the picture's own table gives the five indexes its pixels
+// use.  The editor goes by the index alone: where an index looks like
+// another kind, what the editor reads is not what the picture shows.
+void checkColourTable(const InputFile& file, CheckResult& result) {
+    const Bytes& b = file.bytes;
+    std::array<bool, 256> used{};
+    for (int r = formats::FirstRow; r <= formats::LastRow; ++r)
+        for (int c = formats::FirstColumn; c <= formats::LastColumn; ++c)
+            if (const std::size_t at = formats::pixelOffset(c, r); at < b.size()) used[b[at]] = true;
+    for (std::uint8_t kind = formats::Wall; kind <= formats::Goal; ++kind) {
+        const std::uint8_t index = formats::KindIndex[kind];
+        const std::size_t at = formats::ColourTableOffset + 4 * std::size_t{index};
+        if (!used[index] || at + 3 > b.size()) continue;
+        const std::uint8_t shown = formats::nearestKind(b[at + 2], b[at + 1], b[at]);
+        if (shown == kind) continue;
+        result.warnings.push_back(format("index 0x%02X is %s in this picture's colours; the editor reads it as %s "
+                                         "(mnd normalize writes the picture as it looks)",
+                                         index, KindNames[shown].colour, KindNames[kind].cell));
+    }
+}
+
 // ---- the maze -----------------------------------------------------------
 
 void checkMaze(const formats::Grid& grid, CheckResult& result) {
@@ -139,16 +162,51 @@ void checkMaze(const formats::Grid& grid, CheckResult& result) {
                                          *result.count));
     }
 }
+
+// How check reads a file: a picture the decoder recognises, one that goes by
+// the fixed layout (the editor's own, or "BM" in a form no decoder knows),
+// or a level.
+enum class CheckedAs { DecodedPicture, FixedLayoutPicture, Level };
+
+CheckedAs checkedAs(const InputFile& file) {
+    const formats::PictureType type = formats::pictureTypeOf(file.bytes);
+    if (type.format != formats::PictureFormat::None && !type.canonical) return CheckedAs::DecodedPicture;
+    const bool bm = file.bytes.size() >= 2 && file.bytes[0] == 'B' && file.bytes[1] == 'M';
+    return type.canonical || bm ? CheckedAs::FixedLayoutPicture : CheckedAs::Level;
+}
 }  // namespace
+
+std::optional<formats::Grid> checkedMaze(const InputFile& file) {
+    switch (checkedAs(file)) {
+    case CheckedAs::DecodedPicture: return formats::readPicture(file.bytes).grid;
+    case CheckedAs::FixedLayoutPicture: return formats::decodePicture(file.bytes);
+    case CheckedAs::Level: break;
+    }
+    return formats::decodeLevel(file.bytes);
+}
 
 CheckResult checkFile(const InputFile& file, bool strict) {
     CheckResult result;
     result.file = file.name;
-    result.type = fileTypeOf(file);
-    if (auto count = obstacleCountOf(file, result.type)) result.count = *count;
-    if (result.type == FileType::Picture) checkPictureBytes(file, result);
-    else checkLevelBytes(file, result);
-    checkMaze(gridOf(file, result.type), result);
+    const CheckedAs as = checkedAs(file);
+    const formats::PictureType type = formats::pictureTypeOf(file.bytes);
+    result.type = as == CheckedAs::Level ? FileType::Level : FileType::Picture;
+    result.format = as == CheckedAs::Level ? "level"
+                    : type.format == formats::PictureFormat::None ? "BMP of a form no decoder knows"
+                                                                  : formats::pictureTypeName(type);
+    if (as == CheckedAs::Level) {
+        if (auto count = obstacleCountOf(file)) result.count = *count;
+        checkLevelBytes(file, result);
+    } else if (as == CheckedAs::FixedLayoutPicture) {
+        checkPictureBytes(file, result);
+        if (type.canonical) checkColourTable(file, result);
+    }
+    const std::optional<formats::Grid> maze = checkedMaze(file);
+    if (!maze) {
+        result.trouble = formats::readPicture(file.bytes).error;
+        return result;
+    }
+    checkMaze(*maze, result);
     if (strict) {
         result.errors.insert(result.errors.end(), result.warnings.begin(), result.warnings.end());
         result.warnings.clear();

@@ -11,7 +11,9 @@ namespace mnd {
 
 struct CheckResult {
     std::string file;
-    FileType type = FileType::Level;
+    FileType type = FileType::Level;  // Level or Picture: how it is checked
+    std::string format;               // what it is: "level", "PNG picture", ...
+    std::string trouble;              // a picture that gives no maze: why (no findings then)
     std::vector<std::string> errors;
     std::vector<std::string> warnings;
     int players = 0, goals = 0, obstacles = 0;
@@ -22,6 +24,11 @@ struct CheckResult {
 };
 
 // Every finding for one file; with `strict` the warnings count as errors.
+// A file that is no recognisable picture is checked as a level, unless it
+// starts with "BM": the editor reads that as a picture by its fixed layout.
 CheckResult checkFile(const InputFile& file, bool strict);
+
+// The maze checkFile looks at; nothing for a picture that gives none.
+std::optional<formats::Grid> checkedMaze(const InputFile& file);
 
 }  // namespace mnd

@@ -17,6 +17,12 @@ int runCheck(const Arguments& a) {
             continue;
         }
         const CheckResult result = checkFile(*file, a.strict);
+        if (!result.trouble.empty()) {
+            // A picture that gives no maze: as a file that cannot be read.
+            reportFileError(name, result.trouble);
+            status.raise(ExitTrouble);
+            continue;
+        }
         if (!result.ok()) status.raise(ExitFindings);
         printOut(a.json ? json.element(result) : plainReport(result));
     }

@@ -10,9 +10,11 @@ constexpr int Indent = 2;  // spaces per level of nesting
 
 std::string plainReport(const CheckResult& r) {
     std::string out;
-    if (r.errors.empty() && r.warnings.empty()) out += r.file + ": ok\n";
-    for (const std::string& e : r.errors) out += r.file + ": error: " + e + "\n";
-    for (const std::string& w : r.warnings) out += r.file + ": warning: " + w + "\n";
+    // A picture's lines say which kind of picture it was read as.
+    const std::string head = r.file + ": " + (r.type == FileType::Picture ? r.format + ": " : "");
+    if (r.errors.empty() && r.warnings.empty()) out += head + "ok\n";
+    for (const std::string& e : r.errors) out += head + "error: " + e + "\n";
+    for (const std::string& w : r.warnings) out += head + "warning: " + w + "\n";
     return out;
 }
 
@@ -21,7 +23,8 @@ std::string JsonReport::element(const CheckResult& r) {
     auto numberOrNull = [](const std::optional<int>& v) { return v ? json(*v) : json(nullptr); };
     const json object = {
         {"file", r.file},
-        {"type", fileTypeName(r.type)},
+        {"type", r.type == FileType::Picture ? "picture" : "level"},
+        {"format", r.format},
         {"ok", r.ok()},
         {"errors", r.errors},
         {"warnings", r.warnings},

@@ -13,6 +13,8 @@ int runFromText(const Arguments& a);
 int runToBmp(const Arguments& a);
 int runFromBmp(const Arguments& a);
 int runPng(const Arguments& a);
+int runNormalize(const Arguments& a);
+int runPalette(const Arguments& a);
 
 // The inputs of a run, known before anything is written.
 InputSet inputSetOf(const Arguments& a);

@@ -64,7 +64,12 @@ int runPng(const Arguments& a) {
             if (sheet) sheet->drop();
             continue;
         }
-        const formats::Grid grid = gridOf(*file, fileTypeOf(*file));
+        const auto maze = mazeOf(*file, Reads::LevelsAndPictures);
+        if (!maze) {
+            status.raise(ExitTrouble);
+            continue;
+        }
+        const formats::Grid& grid = *maze;
         if (eachFile) {
             const std::string output = a.output.empty() ? outputNameFor(name, PngExtension, a.dir) : a.output;
             if (!writePreview(output, grid, a.scale, inputs)) status.raise(ExitTrouble);

@@ -22,11 +22,14 @@ int runShow(const Arguments& a) {
             status.raise(ExitTrouble);
             continue;
         }
-        const FileType type = fileTypeOf(*file);
-        const formats::Grid grid = gridOf(*file, type);
+        const auto maze = mazeOf(*file, Reads::LevelsAndPictures);
+        if (!maze) {
+            status.raise(ExitTrouble);
+            continue;
+        }
         std::string out = first ? "" : "\n";
         out += name + "\n";
-        out += terminal ? terminalView(grid, utf8) : toText(grid, obstacleCountOf(*file, type).value_or(0));
+        out += terminal ? terminalView(*maze, utf8) : toText(*maze, obstacleCountOf(*file).value_or(0));
         printOut(out);
         first = false;
     }

@@ -15,8 +15,9 @@ constexpr const char* LevelExtension = ".mnd";
 int runText(const Arguments& a) {
     const auto file = readInput(a.files.front());
     if (!file) return ExitTrouble;
-    const FileType type = fileTypeOf(*file);
-    const std::string text = toText(gridOf(*file, type), obstacleCountOf(*file, type).value_or(0));
+    const auto maze = mazeOf(*file, Reads::LevelsAndPictures);
+    if (!maze) return ExitTrouble;
+    const std::string text = toText(*maze, obstacleCountOf(*file).value_or(0));
     const std::vector<std::uint8_t> bytes(text.begin(), text.end());
     return writeOutput(StandardStream, bytes, inputSetOf(a), Content::Text) ? ExitOk : ExitTrouble;
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "mnd_fixtures.h"
+#include "picture_writers.h"
 #include "scratch_dir.h"
 #include "support.h"
 
@@ -143,6 +144,10 @@ const std::vector<PictureCase>& pictureCases() {
             {"CutShort", cut(pictureOf(randomGrid(13)), 1700)},
             {"Longer", longer},
             {"Example", readFile(DataDir / "PROBKI" / "wzor2.bmp")},
+            // Pictures the decoder reads by colour.
+            {"Png", picture_writers::pngOf(randomGrid(14), {"", PNG_COLOR_TYPE_PALETTE, 4, true})},
+            {"Rle8", picture_writers::bmpOf(randomGrid(15), {"", 124, 8, 1})},
+            {"TopDown24", picture_writers::bmpOf(randomGrid(16), {"", 40, 24, 0, true})},
         };
     }();
     return all;

@@ -5,11 +5,14 @@
 #include <nlohmann/json.hpp>
 
 #include "mnd_fixtures.h"
+#include "picture_writers.h"
 #include "scratch_dir.h"
 
 namespace {
 using namespace mnd_test;
 using testing_support::ScratchDir;
+using picture_writers::bmpOf;
+using picture_writers::pngOf;
 
 // ---- fixtures ------------------------------------------------------------------
 
@@ -72,6 +75,13 @@ Bytes pictureWithStrays() {
     return b;
 }
 
+// A picture whose colour table gives `index` the colour `c`.
+Bytes withColour(Bytes b, int index, formats::Rgb c) {
+    const std::size_t at = formats::ColourTableOffset + 4 * static_cast<std::size_t>(index);
+    b[at] = c.b, b[at + 1] = c.g, b[at + 2] = c.r;
+    return b;
+}
+
 Bytes pictureHeaderChanged(std::initializer_list<std::pair<std::size_t, std::uint32_t>> fields) {
     Bytes b = pictureOf(openMaze());
     for (auto [at, v] : fields) {
@@ -119,22 +129,33 @@ const std::vector<Finding>& findings() {
         {"LevelNoPlayer", levelOf(withCell(openMaze(), 2, 3, formats::Empty)), {"f: error: no player"}, 1},
         {"LevelTwoPlayers", levelOf(withCell(openMaze(), 50, 9, formats::Player)), {"f: error: 2 players, one allowed"}, 1},
         {"LevelNoGoal", levelOf(withCell(openMaze(), 79, 21, formats::Wall)), {"f: error: no goal"}, 1},
-        {"PictureOk", pictureOf(openMaze()), {"f: ok"}, 0},
-        {"PictureShort", resized(pictureOf(openMaze()), 2597), {"f: error: size is 2597 bytes, not 2598"}, 1},
-        {"PictureWidth", pictureHeaderChanged({{18, 80}}),
-         {"f: error: not an 8-bit 78x19 uncompressed BMP: width 80"}, 1},
-        {"PictureTopDown", pictureHeaderChanged({{22, static_cast<std::uint32_t>(-19)}}),
-         {"f: error: not an 8-bit 78x19 uncompressed BMP: height -19"}, 1},
-        {"PictureDepthAndCompression", pictureHeaderChanged({{28, 24}, {30, 1}}),
-         {"f: error: not an 8-bit 78x19 uncompressed BMP: bits per pixel 24, compression 1"}, 1},
+        // Pictures: each line says which kind of picture the file was read as.
+        {"PictureOk", pictureOf(openMaze()), {"f: 8-bit BMP picture: ok"}, 0},
+        {"PictureShort", resized(pictureOf(openMaze()), 2597), {"f: 8-bit BMP picture: error: size is 2597 bytes, not 2598"}, 1},
+        // A top-down picture is no longer the fixed layout: it is decoded,
+        // and shows the maze upside down.
+        {"PictureTopDown", pictureHeaderChanged({{22, static_cast<std::uint32_t>(-19)}}), {"f: 8-bit BMP picture: ok"}, 0},
         {"PictureHeaderCutShort", Bytes{'B', 'M', 0, 0, 0},
-         {"f: error: size is 5 bytes, not 2598", "f: error: not an 8-bit 78x19 uncompressed BMP: header cut short",
-          "f: error: no player", "f: error: no goal"}, 1},
+         {"f: BMP of a form no decoder knows: error: size is 5 bytes, not 2598",
+          "f: BMP of a form no decoder knows: error: not an 8-bit 78x19 uncompressed BMP: header cut short",
+          "f: BMP of a form no decoder knows: error: no player", "f: BMP of a form no decoder knows: error: no goal"}, 1},
         {"PictureStrayIndexes", pictureWithStrays(),
-         {"f: error: pixel index 0x01 is none of the five: 3 pixels",
-          "f: error: pixel index 0x10 is none of the five: 1 pixel"}, 1},
+         {"f: 8-bit BMP picture: error: pixel index 0x01 is none of the five: 3 pixels",
+          "f: 8-bit BMP picture: error: pixel index 0x10 is none of the five: 1 pixel"}, 1},
         {"PicturePlayersAndGoal", pictureOf(withCell(withCell(openMaze(), 60, 4, formats::Player), 79, 21, formats::Empty)),
-         {"f: error: 2 players, one allowed", "f: error: no goal"}, 1},
+         {"f: 8-bit BMP picture: error: 2 players, one allowed", "f: 8-bit BMP picture: error: no goal"}, 1},
+        // The editor goes by the index, the eye by the colour: a colour table
+        // that shows a used index as another kind is warned about.  Unused
+        // indexes (0xFC, 0xE0 here: no obstacle) are not.
+        {"PictureReorderedColours", withColour(withColour(withColour(pictureOf(openMaze()), 0x03, {255, 255, 255}), 0xFF, {0, 0, 250}), 0xFC, {0, 0, 0}),
+         {"f: 8-bit BMP picture: warning: index 0xFF is blue in this picture's colours; the editor reads it as empty "
+          "(mnd normalize writes the picture as it looks)",
+          "f: 8-bit BMP picture: warning: index 0x03 is white in this picture's colours; the editor reads it as the "
+          "player (mnd normalize writes the picture as it looks)"}, 0},
+        {"PictureOtherColoursOfTheSameKinds", withColour(pictureOf(openMaze()), 0x03, {20, 20, 200}), {"f: 8-bit BMP picture: ok"}, 0},
+        {"Png", pngOf(openMaze(), {"", PNG_COLOR_TYPE_PALETTE, 8}), {"f: PNG picture: ok"}, 0},
+        {"Bmp24NoGoal", bmpOf(withCell(openMaze(), 79, 21, formats::Wall), {"", 40, 24, 0}),
+         {"f: 24-bit BMP picture: error: no goal"}, 1},
         // The reachability rule: warnings, which leave the exit code 0.
         {"TwoObstaclesCountOne", levelOf(twoObstaclesOnEveryWay(), 1),
          {"f: warning: reaching a goal needs 2 obstacles eaten, the level allows 1"}, 0},
@@ -143,13 +164,28 @@ const std::vector<Finding>& findings() {
         {"DetourCountZero", levelOf(detourEatsFewer(), 0),
          {"f: warning: reaching a goal needs 1 obstacle eaten, the level allows 0"}, 0},
         {"WalledOffGoal", levelOf(walledOffGoal(), 255), {"f: warning: no goal can be reached from the player"}, 0},
-        {"PictureWalledOffGoal", pictureOf(walledOffGoal()), {"f: warning: no goal can be reached from the player"}, 0},
-        {"PictureHasNoCount", pictureOf(twoObstaclesOnEveryWay()), {"f: ok"}, 0},
+        {"PictureWalledOffGoal", pictureOf(walledOffGoal()),
+         {"f: 8-bit BMP picture: warning: no goal can be reached from the player"}, 0},
+        {"PictureHasNoCount", pictureOf(twoObstaclesOnEveryWay()), {"f: 8-bit BMP picture: ok"}, 0},
     };
     return all;
 }
 
 void PrintTo(const Finding& f, std::ostream* os) { *os << f.name; }
+
+// Pictures that give no maze: no finding, but a file that cannot be read,
+// as the editor's run-time error 22.
+TEST(Check, PictureThatGivesNoMazeIsTroubleNotAFinding) {
+    ScratchDir dir("mnd-check");
+    writeFile("a.mnd", levelOf(openMaze()));
+    writeFile("wide.bmp", pictureHeaderChanged({{18, 80}}));
+    writeFile("odd.bmp", pictureHeaderChanged({{28, 24}, {30, 1}}));
+    const MndRun run = runMnd({"check", "wide.bmp", "a.mnd", "odd.bmp"});
+    EXPECT_EQ(lines(run.out), std::vector<std::string>{"a.mnd: ok"});
+    EXPECT_EQ(run.err, "mnd: wide.bmp: picture is 80 x 19 pixels, a maze is 78 x 19\n"
+                       "mnd: odd.bmp: compression 1 is not one a 24-bit BMP is read with\n");
+    EXPECT_EQ(run.exitCode, 2);
+}
 
 class CheckFinding : public testing::TestWithParam<Finding> {};
 
@@ -234,7 +270,7 @@ TEST(Check, MissingFileAmongGoodOnesIsReportedAndTheOthersChecked) {
     writeFile("a.mnd", levelOf(openMaze()));
     writeFile("c.bmp", pictureOf(openMaze()));
     const MndRun run = runMnd({"check", "a.mnd", "gone.mnd", "c.bmp"});
-    EXPECT_EQ(lines(run.out), (std::vector<std::string>{"a.mnd: ok", "c.bmp: ok"}));
+    EXPECT_EQ(lines(run.out), (std::vector<std::string>{"a.mnd: ok", "c.bmp: 8-bit BMP picture: ok"}));
     EXPECT_EQ(run.err, "mnd: gone.mnd: No such file or directory\n");
     EXPECT_EQ(run.exitCode, 2);
 }
@@ -272,6 +308,7 @@ TEST(CheckJson, OneObjectPerFileWithEveryField) {
     const auto& a = all[0];
     EXPECT_EQ(a["file"], "a.mnd");
     EXPECT_EQ(a["type"], "level");
+    EXPECT_EQ(a["format"], "level");
     EXPECT_EQ(a["ok"], true);
     EXPECT_EQ(a["errors"], nlohmann::json::array());
     EXPECT_EQ(a["warnings"], nlohmann::json({"reaching a goal needs 1 obstacle eaten, the level allows 0"}));
@@ -282,6 +319,7 @@ TEST(CheckJson, OneObjectPerFileWithEveryField) {
     EXPECT_EQ(a["min_obstacles_to_goal"], 1);
     const auto& b = all[1];
     EXPECT_EQ(b["type"], "picture");
+    EXPECT_EQ(b["format"], "8-bit BMP picture");
     EXPECT_TRUE(b["count"].is_null());
     EXPECT_TRUE(b["min_obstacles_to_goal"].is_null());
     EXPECT_EQ(b["warnings"], nlohmann::json({"no goal can be reached from the player"}));

@@ -10,20 +10,23 @@ namespace {
 using namespace mnd_test;
 using testing_support::ScratchDir;
 
-// Each command with an output named `out` and the input `in`.
+// Each command with an output named `out` and the input `in`, of the kind
+// the command reads.
+enum class Input { Level, Picture, Text };
 struct Writer {
     const char* name;
     std::vector<std::string> args;  // "OUT" and "IN" stand for the two names
-    bool inputIsText;
+    Input input;
 };
 void PrintTo(const Writer& w, std::ostream* os) { *os << w.name; }
 
 const Writer Writers[] = {
-    {"ToBmp", {"to-bmp", "--output", "OUT", "IN"}, false},
-    {"FromBmp", {"from-bmp", "--output", "OUT", "IN"}, false},
-    {"FromText", {"from-text", "--output", "OUT", "IN"}, true},
-    {"Png", {"png", "--output", "OUT", "IN"}, false},
-    {"Sheet", {"png", "--sheet", "OUT", "IN"}, false},
+    {"ToBmp", {"to-bmp", "--output", "OUT", "IN"}, Input::Level},
+    {"FromBmp", {"from-bmp", "--output", "OUT", "IN"}, Input::Picture},
+    {"Normalize", {"normalize", "--output", "OUT", "IN"}, Input::Picture},
+    {"FromText", {"from-text", "--output", "OUT", "IN"}, Input::Text},
+    {"Png", {"png", "--output", "OUT", "IN"}, Input::Level},
+    {"Sheet", {"png", "--sheet", "OUT", "IN"}, Input::Level},
 };
 
 std::vector<std::string> argsFor(const Writer& w, const std::string& out, const std::string& in) {
@@ -32,11 +35,12 @@ std::vector<std::string> argsFor(const Writer& w, const std::string& out, const 
     return args;
 }
 
-// An input every command takes: a level, or its text form.
+// An input the command takes: a level, a picture, or a level's text form.
 void writeInput(const Writer& w, const std::string& name) {
     const Bytes level = levelOf(openMaze());
-    if (!w.inputIsText) return writeFile(name, level);
+    if (w.input == Input::Picture) return writeFile(name, pictureOf(openMaze()));
     writeFile(name, level);
+    if (w.input == Input::Level) return;
     const MndRun text = runMnd({"text", name});
     writeText(name, text.out);
 }
@@ -80,9 +84,9 @@ TEST(Outputs, AnInputLaterOnTheCommandLineIsNotWrittenOverEither) {
     writeFile("a.bmp", pictureOf(randomGrid(3)));  // a.mnd's default picture name, given as a level
     const MndRun run = runMnd({"to-bmp", "a.mnd", "a.bmp"});
     EXPECT_EQ(run.exitCode, 2);
-    // Refused for a.mnd's picture, and for a.bmp's own, which is itself.
+    // Refused for a.mnd's picture; a.bmp itself is no level to convert.
     EXPECT_EQ(run.err, "mnd: a.bmp: is an input file; not written over\n"
-                       "mnd: a.bmp: is an input file; not written over\n");
+                       "mnd: a.bmp: is an 8-bit BMP picture, not a level\n");
     EXPECT_EQ(readFile("a.bmp"), pictureOf(randomGrid(3)));
 }
 

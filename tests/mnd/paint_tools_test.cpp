@@ -3,9 +3,11 @@
 // and Python Pillow, saved in each tool's default BMP, its palette BMPs
 // (4-bit, 8-bit), RLE8, 24- and 32-bit BMP and PNG, and the same picture as
 // GIMP saves it (kept in tests/pictures/gimp/, made by the script beside
-// them).  Each file through the editor's import must give the maze painted;
-// a file in the editor's own layout whose colour table the tool reordered
-// gives, as it always did, the maze of its indexes.
+// them).  Each file through the editor's import and mnd from-bmp must give
+// the maze painted, and mnd normalize the editor's own picture of it; a file
+// in the editor's own layout whose colour table the tool reordered gives, as
+// it always did, the maze of its indexes in the editor and from-bmp, and
+// mnd check warns about it, while normalize mends it.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -155,7 +157,25 @@ TEST_P(PaintTools, PaintedPictureImportsAsPainted) {
         ASSERT_TRUE(formats::pictureTypeOf(file).canonical) << "not in the editor's own layout any more";
         ASSERT_NE(want.cells, painted.cells) << "the tool kept the colour table: no longer a reordered case";
     }
-    EXPECT_EQ(editorImport(c.file).cells, want.cells) << formats::pictureTypeName(formats::pictureTypeOf(file));
+    const std::string type = formats::pictureTypeName(formats::pictureTypeOf(file));
+    EXPECT_EQ(editorImport(c.file).cells, want.cells) << type;
+
+    const MndRun fromBmp = runMnd({"from-bmp", "--output", "mnd.mnd", c.file});
+    ASSERT_EQ(fromBmp.exitCode, 0) << fromBmp.err;
+    EXPECT_EQ(formats::decodeLevel(readFile("mnd.mnd")).cells, want.cells) << type;
+
+    const MndRun normalize = runMnd({"normalize", "--output", "normal.bmp", c.file});
+    ASSERT_EQ(normalize.exitCode, 0) << normalize.err;
+    EXPECT_EQ(readFile("normal.bmp"), pictureOf(painted)) << type;
+
+    const MndRun check = runMnd({"check", c.file});
+    if (c.expect == Expect::ByIndex) {
+        EXPECT_NE(check.out.find(c.file + ": 8-bit BMP picture: warning: index 0x"), std::string::npos) << check.out;
+        EXPECT_NE(check.out.find("in this picture's colours; the editor reads it as"), std::string::npos) << check.out;
+    } else {
+        EXPECT_EQ(check.out.find("warning: index"), std::string::npos) << check.out;
+        EXPECT_EQ(check.out.rfind(c.file + ": " + type + ": ", 0), 0u) << check.out;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, PaintTools, testing::ValuesIn(toolCases()),
