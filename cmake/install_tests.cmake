@@ -31,6 +31,14 @@ add_test(NAME Package.DebHoldsTheInstalledFilesAndItsFields
 set_tests_properties(Package.DebHoldsTheInstalledFilesAndItsFields PROPERTIES
   SKIP_RETURN_CODE 77 LABELS slow TIMEOUT 120 RESOURCE_LOCK "install_manifest;build_folder")
 
+# The README's recipes for drawing in a paint program, run with the real
+# tools; both manual pages hold them.
+if(TARGET mnd)
+  add_test(NAME ManualPages.PaintRecipesWork
+    COMMAND bash ${CMAKE_SOURCE_DIR}/tests/paint_recipes_test.sh ${CMAKE_SOURCE_DIR} $<TARGET_FILE:mnd>)
+  set_tests_properties(ManualPages.PaintRecipesWork PROPERTIES SKIP_RETURN_CODE 77 LABELS fast)
+endif()
+
 # make test's check of its prerequisites, on a stand-in machine.
 add_test(NAME Prerequisites.NamedInstalledAndRechecked
   COMMAND bash ${CMAKE_SOURCE_DIR}/tests/prerequisites_test.sh ${CMAKE_SOURCE_DIR})
