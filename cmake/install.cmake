@@ -9,18 +9,29 @@ include(GNUInstallDirs)
 #                             the same example maze as a level file: the
 #                             editor reads its template from the current
 #                             folder, so a level folder starts as a copy
-# share/man/man1/             the manual pages
+# share/man/man1/             the manual pages, gzipped
 # share/doc/planszownik/      the README
+# share/bash-completion/completions/mnd, share/zsh/vendor-completions/_mnd
+#                             mnd's shell completion
 # Everything is in one component, `planszownik`, which the package installs
-# by name (see below).
+# by name (see below); the package adds the component `debian`.
 set(PLANSZOWNIK_DATADIR ${CMAKE_INSTALL_DATADIR}/planszownik)
+set(BASH_COMPLETIONS_DIR ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+set(ZSH_COMPLETIONS_DIR ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions)
 set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME planszownik)
+# An install copies what the build made and builds nothing itself (not the
+# tests): make install and make package build the `programs` target first,
+# in parallel.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 
 # Before anything is copied: which of these folders the install creates, in
 # install_folders.txt beside the manifest (with the component's name when
 # the package installs it).
 set(PLANSZOWNIK_FOLDERS
   ${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_MANDIR}/man1 ${PLANSZOWNIK_DATADIR}/PROBKI ${CMAKE_INSTALL_DOCDIR})
+if(TARGET mnd)
+  list(APPEND PLANSZOWNIK_FOLDERS ${BASH_COMPLETIONS_DIR} ${ZSH_COMPLETIONS_DIR})
+endif()
 install(CODE "
   set(PLANSZOWNIK_FOLDERS \"${PLANSZOWNIK_FOLDERS}\")
   if(CMAKE_INSTALL_COMPONENT)
@@ -30,11 +41,46 @@ install(CODE "
   endif()")
 install(SCRIPT ${CMAKE_CURRENT_LIST_DIR}/note_new_folders.cmake)
 
-install(TARGETS planszownik RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES man/planszownik.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# A file installed gzipped as gzip -9n makes it (no name, no time stamp:
+# the same text gives the same bytes), at install time, so that a manual
+# page's examples can name the prefix it goes under: "/usr/local/" in the
+# page stands for PREFIX/.  Staged in the build folder, then installed as
+# install(FILES) would (DESTDIR, the install listing).
+find_program(GZIP_PROGRAM gzip REQUIRED)
+function(planszownik_install_gzipped source destination)
+  get_filename_component(name ${source} NAME)
+  set(staged ${CMAKE_BINARY_DIR}/gzipped/${name}.gz)
+  install(CODE "
+    file(READ \"${CMAKE_SOURCE_DIR}/${source}\" text)
+    string(REPLACE \"/usr/local/\" \"\${CMAKE_INSTALL_PREFIX}/\" text \"\${text}\")
+    file(WRITE \"${CMAKE_BINARY_DIR}/gzipped/${name}\" \"\${text}\")
+    execute_process(COMMAND \"${GZIP_PROGRAM}\" -9n -c \"${CMAKE_BINARY_DIR}/gzipped/${name}\"
+                    OUTPUT_FILE \"${staged}\" RESULT_VARIABLE failed)
+    if(failed)
+      message(FATAL_ERROR \"gzip ${source}: \${failed}\")
+    endif()
+    file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${destination}\" TYPE FILE FILES \"${staged}\")"
+    ${ARGN})
+endfunction()
+
+# The programs, without the compiler's .comment notes (they say only which
+# compiler built each object).
+find_program(OBJCOPY_PROGRAM NAMES objcopy ${CMAKE_OBJCOPY})
+function(planszownik_install_program target)
+  install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  if(OBJCOPY_PROGRAM)
+    install(CODE "execute_process(COMMAND \"${OBJCOPY_PROGRAM}\" --remove-section=.comment
+                  \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:${target}>\")")
+  endif()
+endfunction()
+
+planszownik_install_program(planszownik)
+planszownik_install_gzipped(man/planszownik.1 ${CMAKE_INSTALL_MANDIR}/man1)
 if(TARGET mnd)
-  install(TARGETS mnd RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  install(FILES man/mnd.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  planszownik_install_program(mnd)
+  planszownik_install_gzipped(man/mnd.1 ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES completions/mnd DESTINATION ${BASH_COMPLETIONS_DIR})
+  install(FILES completions/_mnd DESTINATION ${ZSH_COMPLETIONS_DIR})
 endif()
 install(FILES data/planszow.dat data/wzor2.mnd DESTINATION ${PLANSZOWNIK_DATADIR})
 install(FILES data/PROBKI/wzor2.bmp DESTINATION ${PLANSZOWNIK_DATADIR}/PROBKI)
@@ -71,14 +117,23 @@ and the goal on an 80 x 25 text screen (Polish, plain ASCII) and saves it as a
 1491-byte .mnd level file.  It also turns a 78 x 19 256-colour BMP picture
 into a maze and a level into such a picture.  The mnd command checks,
 converts, previews and diffs level packs from the command line.")
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
+# A level editor and its tools, not a game.
+set(CPACK_DEBIAN_PACKAGE_SECTION editors)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)   # planszownik_VERSION_ARCH.deb
 set(CPACK_STRIP_FILES ON)
 # CPack installs the component by name into its staging folder, so the
 # listing it leaves is install_manifest_planszownik.txt and the build's
 # install_manifest.txt, which uninstall goes by, stays that of make install.
-set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};planszownik;planszownik;/")
+set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};planszownik;planszownik;/;${CMAKE_BINARY_DIR};planszownik;debian;/")
+# What only the package holds (component `debian`, left out of make
+# install): the copyright in Debian's machine-readable form, the changelog
+# (gzipped, as a native package's), and lintian's overrides with the reason
+# for each.
+install(FILES packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian EXCLUDE_FROM_ALL)
+planszownik_install_gzipped(packaging/changelog ${CMAKE_INSTALL_DOCDIR} COMPONENT debian EXCLUDE_FROM_ALL)
+install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+        RENAME planszownik COMPONENT debian EXCLUDE_FROM_ALL)
 # The libraries the programs link, with the versions the build machine has,
 # as dpkg-shlibdeps finds them (CPack needs the file utility for that too);
 # without either of the two the list is written out by hand, enough for mnd

@@ -37,6 +37,10 @@ if(TARGET mnd)
   add_test(NAME ManualPages.PaintRecipesWork
     COMMAND bash ${CMAKE_SOURCE_DIR}/tests/paint_recipes_test.sh ${CMAKE_SOURCE_DIR} $<TARGET_FILE:mnd>)
   set_tests_properties(ManualPages.PaintRecipesWork PROPERTIES SKIP_RETURN_CODE 77 LABELS fast)
+  # mnd's bash completion, run for a few command lines.
+  add_test(NAME Completion.BashOffersCommandsOptionsAndFiles
+    COMMAND bash ${CMAKE_SOURCE_DIR}/tests/completion_test.sh ${CMAKE_SOURCE_DIR} $<TARGET_FILE:mnd>)
+  set_tests_properties(Completion.BashOffersCommandsOptionsAndFiles PROPERTIES SKIP_RETURN_CODE 77 LABELS fast)
 endif()
 
 # make test's check of its prerequisites, on a stand-in machine.

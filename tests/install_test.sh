@@ -38,12 +38,13 @@ make_quietly install PREFIX="$prefix" DESTDIR="$root"
 expected=(
   bin/planszownik
   share/doc/planszownik/README.md
-  share/man/man1/planszownik.1
+  share/man/man1/planszownik.1.gz
   share/planszownik/PROBKI/wzor2.bmp
   share/planszownik/planszow.dat
   share/planszownik/wzor2.mnd
 )
-[ "$with_mnd" = 1 ] && expected+=(bin/mnd share/man/man1/mnd.1)
+[ "$with_mnd" = 1 ] && expected+=(bin/mnd share/man/man1/mnd.1.gz share/bash-completion/completions/mnd
+                                  share/zsh/vendor-completions/_mnd)
 # Paths relative to DESTDIR.
 want=$(printf "${prefix#/}/%s\n" "${expected[@]}" | sort)
 got=$(files_under "$root")
@@ -57,7 +58,20 @@ for shipped in planszow.dat wzor2.mnd PROBKI/wzor2.bmp; do
   cmp -s "$source_dir/data/$shipped" "$installed/share/planszownik/$shipped" || fail "installed $shipped differs from data/$shipped"
 done
 cmp -s "$source_dir/README.md" "$installed/share/doc/planszownik/README.md" || fail "installed README differs"
-cmp -s "$source_dir/man/planszownik.1" "$installed/share/man/man1/planszownik.1" || fail "installed planszownik.1 differs"
+# The pages gzipped as gzip -9n does it (no name, no time stamp), the text as
+# in man/ (whose examples name /usr/local, the prefix here).
+pages=(planszownik)
+[ "$with_mnd" = 1 ] && pages+=(mnd)
+for page in "${pages[@]}"; do
+  gz=$installed/share/man/man1/$page.1.gz
+  cmp -s <(gzip -9n -c "$source_dir/man/$page.1") "$gz" || fail "installed $page.1.gz is not man/$page.1 gzipped -9n"
+done
+if [ "$with_mnd" = 1 ]; then
+  cmp -s "$source_dir/completions/mnd" "$installed/share/bash-completion/completions/mnd" ||
+    fail "installed bash completion differs"
+  readelf -S "$installed/bin/mnd" | grep -q '\.comment' && fail "bin/mnd has a .comment section"
+fi
+readelf -S "$installed/bin/planszownik" | grep -q '\.comment' && fail "bin/planszownik has a .comment section"
 [ -x "$installed/bin/planszownik" ] || fail "bin/planszownik is not executable"
 
 # ---- The installed programs, from another folder -----------------------------

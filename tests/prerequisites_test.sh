@@ -22,7 +22,9 @@ for tool in bash env tr cat chmod; do
   ln -s "$real" "$bin/$tool"
 done
 fake() { printf '#!/bin/sh\n%s\n' "$2" > "$bin/$1"; chmod +x "$bin/$1"; }
-for tool in cmake make c++ identify convert groff gm ppmtobmp bmptopnm pnmtopng python3 strace; do fake "$tool" 'exit 0'; done
+for tool in cmake make c++ identify convert groff gm ppmtobmp bmptopnm pnmtopng python3 strace lintian; do fake "$tool" 'exit 0'; done
+# (bash-completion is looked for in the real /usr/share, where make test has
+# installed it before this test runs.)
 
 run() {
   env -i PATH="$bin" HOME="$scratch" PLANSZOWNIK_PYTHON="$bin/python3" bash "$script" > "$scratch/out" 2> "$scratch/err"

@@ -19,6 +19,8 @@ needs=(
   "libcli11-dev        | header CLI/CLI.hpp"
   "nlohmann-json3-dev  | header nlohmann/json.hpp"
   "libpng-dev          | header png.h"
+  "lintian             | have lintian"
+  "bash-completion     | [ -r /usr/share/bash-completion/bash_completion ]"
   "graphicsmagick      | have gm"
   "netpbm              | have ppmtobmp && have bmptopnm && have pnmtopng"
   "python3-pil         | python_module PIL"
