@@ -70,5 +70,7 @@ expect "mnd png --scale "
 expect "mnd png -s "
 expect "mnd png --sheet " d.png sub
 expect "mnd to-bmp --template " a.mnd B.MND c.bmp d.png e.txt f.dat sub
+expect "mnd palette --format " gpl act pal
+expect "mnd palette -f p" pal
 [ $status = 0 ] && echo "the completion offered what each command line takes"
 exit $status
