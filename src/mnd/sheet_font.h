@@ -1,5 +1,6 @@
-// A small built-in bitmap font for the labels of the contact sheet: 5 x 7
-// pixel glyphs for the printable ASCII characters.
+// A small built-in bitmap font for the labels of the contact sheet: 5 x 9
+// pixel glyphs for the printable ASCII characters, 7 rows down to the
+// baseline and 2 below it for descenders.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -9,10 +10,11 @@
 
 namespace mnd {
 
-constexpr int GlyphWidth = 5, GlyphHeight = 7;
+constexpr int GlyphWidth = 5, GlyphHeight = 9;
+constexpr int GlyphBaseline = 7;  // rows above the baseline; the rest are descenders
 constexpr int GlyphAdvance = GlyphWidth + 1;  // one blank column between glyphs
 
-// The seven rows of a character's glyph, top first; bit 4 is the leftmost
+// The rows of a character's glyph, top first; bit 4 is the leftmost
 // pixel.  Characters outside ' '..'~' show as '?'.
 const std::array<std::uint8_t, GlyphHeight>& glyphOf(char c);
 

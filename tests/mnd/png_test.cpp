@@ -159,7 +159,7 @@ TEST(PngSheet, PagesThatCannotBeMadeAreRefusedBeforeAnythingIsWritten) {
         {{"png", "--per-sheet", "0", "--sheet", "s.png", "a.mnd"}, ""},
         {{"png", "--per-sheet", "2", "a.mnd"}, ""},  // no sheet to split
         {{"png", "--scale", "64", "--per-sheet", "806", "--sheet", "s.png", "a.mnd"},
-         "mnd: --per-sheet: 806 files at scale 64 make a page of more than 1000000 rows; a page holds 805 at most\n"},
+         "mnd: --per-sheet: 806 files at scale 64 make a page of more than 1000000 rows; a page holds 803 at most\n"},
         {{"png", "--per-sheet", "1", "--sheet", "-", "a.mnd", "b.mnd"},
          "mnd: -: a sheet of several pages cannot go to the standard output\n"},
     };
@@ -248,6 +248,31 @@ TEST(SheetFont, EveryPrintableCharacterHasItsOwnGlyph) {
         EXPECT_EQ(blank, c == ' ') << c;
     }
     EXPECT_EQ(mnd::glyphOf('\xFF'), mnd::glyphOf('?'));
+}
+
+// Below the baseline: the descenders of g, j, p, q, y, the comma, the
+// semicolon and the underscore, and nothing else; so "g" and "9", "p" and
+// "P" differ where a reader looks, and the label drawn on the sheet keeps
+// them (its band is as tall as the glyphs).
+TEST(SheetFont, DescendersGoBelowTheBaseline) {
+    const std::string descending = "gjpqy,;_";
+    for (char c = ' '; c <= '~'; ++c) {
+        const auto& g = mnd::glyphOf(c);
+        bool below = false;
+        for (int row = mnd::GlyphBaseline; row < mnd::GlyphHeight; ++row) below = below || g[row] != 0;
+        EXPECT_EQ(below, descending.find(c) != std::string::npos) << "'" << c << "'";
+    }
+    for (int scale : {1, 2}) {
+        mnd::Image label(mnd::GlyphAdvance * 2 * scale, mnd::GlyphHeight * scale, 0);
+        mnd::drawText(label, 0, 0, "gp", scale, 1);
+        for (int x = 0; x < 2; ++x) {
+            int ink = 0;
+            for (int py = mnd::GlyphBaseline * scale; py < label.height; ++py)
+                for (int px = 0; px < mnd::GlyphWidth * scale; ++px) ink += label.at(x * mnd::GlyphAdvance * scale + px, py);
+            EXPECT_GT(ink, 0) << "glyph " << x << " at scale " << scale;
+        }
+    }
+    EXPECT_GE(mnd::sheetLayout(1, 8).labelHeight, mnd::GlyphHeight * 2);
 }
 
 TEST(Png, ScaleOutOfRangeIsAUsageError) {
