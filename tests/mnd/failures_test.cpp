@@ -44,6 +44,9 @@ std::string failingWrite(int n) {
 class InjectedWriteFailure : public testing::TestWithParam<Failure> {};
 
 TEST_P(InjectedWriteFailure, EndsWithExitTwoAMessageAndNoOutput) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's runtime makes writes of its own, so the N-th write is not mnd's";
+#endif
     REQUIRE_TOOL("strace", "strace");
     ScratchDir dir("mnd-fail");
     fs::create_directories("out");
