@@ -113,6 +113,21 @@ else
     fail "the editor did not end:"$'\n'"$(screen)"
   }
   end_session() { tmux -L "$socket" kill-server >/dev/null 2>&1 || true; }
+  # Menu choice 4 of the editor on wzor2.mnd into wzor2.bmp: its exit code.
+  export_example() {
+    run_editor
+    wait_for "Nacisnij dowolny klawisz ..."
+    keys Space
+    wait_for "M E N U:"
+    keys 4
+    wait_for "Podaj nazwe pliku MND >>"
+    keys -l wzor2.mnd
+    keys Enter
+    wait_for "Podaj nazwe pliku BMP >>"
+    keys -l wzor2.bmp
+    keys Enter
+    wait_exit
+  }
 
   # Title screen, a key, the menu, 0: exit 0.
   run_editor
@@ -127,18 +142,7 @@ else
   # Choice 4 in a folder without the template: error 2, and the line on
   # standard error says where the installed copy is.
   cp "$installed/share/planszownik/wzor2.mnd" .
-  run_editor
-  wait_for "Nacisnij dowolny klawisz ..."
-  keys Space
-  wait_for "M E N U:"
-  keys 4
-  wait_for "Podaj nazwe pliku MND >>"
-  keys -l wzor2.mnd
-  keys Enter
-  wait_for "Podaj nazwe pliku BMP >>"
-  keys -l wzor2.bmp
-  keys Enter
-  code=$(wait_exit)
+  code=$(export_example)
   [ "$code" = 2 ] || fail "choice 4 without a template exited $code"
   said=$(cat stderr.txt)
   copy=$(cd "$installed/share/planszownik" && pwd -P)/planszow.dat
@@ -151,18 +155,7 @@ else
   # example level copied in; menu choice 4 then writes the example picture
   # that is installed beside them.
   cp "$installed/share/planszownik/planszow.dat" "$installed/share/planszownik/wzor2.mnd" .
-  run_editor
-  wait_for "Nacisnij dowolny klawisz ..."
-  keys Space
-  wait_for "M E N U:"
-  keys 4
-  wait_for "Podaj nazwe pliku MND >>"
-  keys -l wzor2.mnd
-  keys Enter
-  wait_for "Podaj nazwe pliku BMP >>"
-  keys -l wzor2.bmp
-  keys Enter
-  code=$(wait_exit)
+  code=$(export_example)
   [ "$code" = 0 ] || fail "choice 4 exited $code"
   cmp -s wzor2.bmp "$installed/share/planszownik/PROBKI/wzor2.bmp" ||
     fail "the picture of the installed wzor2.mnd differs from the installed PROBKI/wzor2.bmp"
