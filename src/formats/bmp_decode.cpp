@@ -7,15 +7,18 @@
 #include <cstdio>
 
 #include "formats/picture_decoders.h"
+#include "formats/picture_format.h"
 
 namespace formats {
 
 namespace {
 using Bytes = std::span<const std::uint8_t>;
 
-constexpr std::size_t FileHeaderSize = 14;
+// The file header, and the usual form of the information header after it,
+// are the ones the editor's own layout has (picture_format.h).
+constexpr std::size_t FileHeaderSize = InfoHeaderSizeField.offset;   // 14
 constexpr std::uint32_t CoreHeaderSize = 12;   // the oldest form: 16-bit sizes, 3-byte colours
-constexpr std::uint32_t InfoHeaderSize = 40;   // the usual form
+constexpr std::uint32_t InfoHeaderSize = InfoHeaderSizeField.value;  // 40, the usual form
 constexpr std::uint32_t Os2HeaderSize = 64;    // its own compression numbers past 2
 constexpr std::uint32_t KnownInfoSizes[] = {12, 40, 52, 56, 64, 108, 124};
 constexpr std::size_t MasksOffset = FileHeaderSize + InfoHeaderSize;  // 54: red, green, blue, alpha
@@ -241,10 +244,11 @@ void ignoreUnusedAlpha(MazePixels& pixels) {
 }  // namespace
 
 std::optional<BmpHeader> bmpHeaderOf(Bytes b) {
-    if (b.size() < FileHeaderSize + 4 || b[0] != 'B' || b[1] != 'M') return std::nullopt;
+    if (b.size() < FileHeaderSize + 4 || !std::equal(PictureSignature.begin(), PictureSignature.end(), b.begin()))
+        return std::nullopt;
     BmpHeader h;
-    h.pixelOffset = le32(b, 10);
-    h.infoSize = le32(b, FileHeaderSize);
+    h.pixelOffset = fieldValue(b, PixelOffsetField);
+    h.infoSize = fieldValue(b, InfoHeaderSizeField);
     if (std::find(std::begin(KnownInfoSizes), std::end(KnownInfoSizes), h.infoSize) == std::end(KnownInfoSizes))
         return std::nullopt;
     if (b.size() < FileHeaderSize + h.infoSize) return std::nullopt;
@@ -254,11 +258,11 @@ std::optional<BmpHeader> bmpHeaderOf(Bytes b) {
         h.bitsPerPixel = static_cast<int>(le16(b, 24));
         return h;
     }
-    h.width = static_cast<std::int32_t>(le32(b, 18));
-    h.height = static_cast<std::int32_t>(le32(b, 22));
-    h.bitsPerPixel = static_cast<int>(le16(b, 28));
-    h.compression = le32(b, 30);
-    h.coloursUsed = le32(b, 46);
+    h.width = static_cast<std::int32_t>(fieldValue(b, WidthField));
+    h.height = static_cast<std::int32_t>(fieldValue(b, HeightField));
+    h.bitsPerPixel = static_cast<int>(fieldValue(b, BitsPerPixelField));
+    h.compression = fieldValue(b, CompressionField);
+    h.coloursUsed = fieldValue(b, ColoursUsedField);
     return h;
 }
 

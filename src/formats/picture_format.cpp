@@ -5,17 +5,18 @@ namespace formats {
 namespace {
 using Bytes = std::vector<std::uint8_t>;
 
-// Header fields of the template.
-constexpr std::uint32_t InfoHeaderSize = 40;
-constexpr std::int32_t PictureWidth = formats::Width;    // 78
-constexpr std::int32_t PictureHeight = formats::Height;  // 19, positive: bottom row first
-constexpr std::uint16_t Planes = 1;
-constexpr std::uint16_t BitsPerPixel = 8;
-constexpr std::uint32_t NoCompression = 0;
-constexpr std::int32_t PixelsPerMetre = 2835;  // 72 dpi; bytes 0x13 0x0B
-constexpr std::uint32_t ColoursUsed = 256;
-constexpr std::uint32_t ColoursImportant = 0;
-constexpr int PaletteEntries = 256;
+// The fields follow one another from the signature to the colour table,
+// which ends where the pixel rows begin.
+constexpr bool fieldsInOrder() {
+    std::size_t at = PictureSignature.size();
+    for (const PictureField& f : PictureHeaderFields) {
+        if (f.offset != at || (f.width != 2 && f.width != 4)) return false;
+        at += f.width;
+    }
+    return at == ColourTableOffset && ColourTableOffset + 4 * PaletteEntries == PixelOffset &&
+           PixelOffset == TemplateSize && TemplateSize + PixelBytes == PictureSize;
+}
+static_assert(fieldsInOrder(), "the header fields do not fill the headers");
 
 constexpr bool paletteFreeOfEndByte() {
     for (int i = 0; i < PaletteEntries; ++i) {
@@ -26,13 +27,8 @@ constexpr bool paletteFreeOfEndByte() {
 }
 static_assert(paletteFreeOfEndByte(), "a colour channel would end the template copy");
 
-void put16(Bytes& out, std::uint16_t v) {
-    out.push_back(static_cast<std::uint8_t>(v));
-    out.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-void put32(Bytes& out, std::uint32_t v) {
-    put16(out, static_cast<std::uint16_t>(v));
-    put16(out, static_cast<std::uint16_t>(v >> 16));
+void putField(Bytes& out, const PictureField& field) {
+    for (std::size_t i = 0; i < field.width; ++i) out.push_back(static_cast<std::uint8_t>(field.value >> (8 * i)));
 }
 }  // namespace
 
@@ -64,25 +60,8 @@ Bytes encodePixelRows(const formats::Grid& grid) {
 Bytes pictureTemplate() {
     Bytes out;
     out.reserve(TemplateSize);
-    // File header.
-    out.push_back('B');
-    out.push_back('M');
-    put32(out, PictureSize);
-    put16(out, 0);  // reserved
-    put16(out, 0);  // reserved
-    put32(out, PixelOffset);
-    // Information header.
-    put32(out, InfoHeaderSize);
-    put32(out, static_cast<std::uint32_t>(PictureWidth));
-    put32(out, static_cast<std::uint32_t>(PictureHeight));
-    put16(out, Planes);
-    put16(out, BitsPerPixel);
-    put32(out, NoCompression);
-    put32(out, PixelBytes);
-    put32(out, static_cast<std::uint32_t>(PixelsPerMetre));  // horizontal
-    put32(out, static_cast<std::uint32_t>(PixelsPerMetre));  // vertical
-    put32(out, ColoursUsed);
-    put32(out, ColoursImportant);
+    out.insert(out.end(), PictureSignature.begin(), PictureSignature.end());
+    for (const PictureField& field : PictureHeaderFields) putField(out, field);
     // Colour table: blue, green, red, 0.
     for (int i = 0; i < PaletteEntries; ++i) {
         const Rgb c = paletteColour(i);

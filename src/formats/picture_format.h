@@ -20,6 +20,48 @@ constexpr std::size_t TemplateSize = 1078;  // what precedes the pixel rows
 constexpr std::size_t PixelBytes = RowBytes * formats::Height;  // 1520
 constexpr std::size_t FillerBytes = RowBytes - formats::Width;  // 2
 
+// ---- the headers ----------------------------------------------------------
+// The file header (the signature "BM", then fields), the 40-byte
+// information header, then the colour table of 256 entries (blue, green,
+// red, 0) up to the first pixel row.  Every field is little-endian.
+constexpr std::array<std::uint8_t, 2> PictureSignature = {'B', 'M'};
+
+struct PictureField {
+    std::size_t offset;   // in the file
+    std::size_t width;    // in bytes: 2 or 4
+    std::uint32_t value;  // what the template holds
+};
+constexpr PictureField FileSizeField{2, 4, PictureSize};
+constexpr PictureField ReservedField{6, 4, 0};  // two reserved 16-bit words
+constexpr PictureField PixelOffsetField{10, 4, PixelOffset};
+constexpr PictureField InfoHeaderSizeField{14, 4, 40};
+constexpr PictureField WidthField{18, 4, formats::Width};
+constexpr PictureField HeightField{22, 4, formats::Height};  // signed; positive: bottom row first
+constexpr PictureField PlanesField{26, 2, 1};
+constexpr PictureField BitsPerPixelField{28, 2, 8};
+constexpr PictureField CompressionField{30, 4, 0};  // none
+constexpr PictureField PixelBytesField{34, 4, PixelBytes};
+constexpr PictureField HorizontalResolutionField{38, 4, 2835};  // pixels a metre: 72 dpi
+constexpr PictureField VerticalResolutionField{42, 4, 2835};
+constexpr PictureField ColoursUsedField{46, 4, 256};
+constexpr PictureField ColoursImportantField{50, 4, 0};
+
+// Every field in file order, from right after the signature to the colour table.
+constexpr std::array<PictureField, 14> PictureHeaderFields = {
+    FileSizeField, ReservedField, PixelOffsetField, InfoHeaderSizeField, WidthField,
+    HeightField, PlanesField, BitsPerPixelField, CompressionField, PixelBytesField,
+    HorizontalResolutionField, VerticalResolutionField, ColoursUsedField, ColoursImportantField,
+};
+constexpr std::size_t ColourTableOffset = 54;  // 256 entries of blue, green, red, 0
+constexpr int PaletteEntries = 256;
+
+// The value of `field` in `bytes`, which must hold it.
+constexpr std::uint32_t fieldValue(std::span<const std::uint8_t> bytes, const PictureField& field) {
+    std::uint32_t v = 0;
+    for (std::size_t i = field.width; i-- > 0;) v = v << 8 | bytes[field.offset + i];
+    return v;
+}
+
 // The palette index that stands for each kind, indexed by the kind's code.
 constexpr std::array<std::uint8_t, 6> KindIndex = {
     0x00,  // (no kind)
@@ -44,9 +86,6 @@ constexpr Rgb paletteColour(int i) {
     return {static_cast<std::uint8_t>(((i >> 5) & 7) * 255 / 7), static_cast<std::uint8_t>(((i >> 2) & 7) * 255 / 7),
             static_cast<std::uint8_t>((i & 3) * 255 / 3)};
 }
-
-// Where the colour table starts: 256 entries of blue, green, red, 0.
-constexpr std::size_t ColourTableOffset = 54;
 
 // The inverse: the kind each palette index stands for, 0 for none.
 constexpr std::array<std::uint8_t, 256> IndexKind = [] {

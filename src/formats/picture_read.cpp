@@ -14,8 +14,9 @@ constexpr std::uint8_t PngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, 
 
 // The editor's own layout, as its export writes it.
 bool canonical(const BmpHeader& h) {
-    return h.pixelOffset == PixelOffset && h.infoSize == 40 && h.width == Width && h.height == Height &&
-           h.bitsPerPixel == 8 && h.compression == BmpUncompressed;
+    return h.pixelOffset == PixelOffsetField.value && h.infoSize == InfoHeaderSizeField.value &&
+           h.width == WidthField.value && h.height == HeightField.value &&
+           h.bitsPerPixel == static_cast<int>(BitsPerPixelField.value) && h.compression == CompressionField.value;
 }
 
 std::uint8_t kindOf(const Rgba& p) { return p.a == 0 ? std::uint8_t{Empty} : nearestKind(p.r, p.g, p.b); }

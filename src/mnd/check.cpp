@@ -23,12 +23,6 @@ std::string format(const char* pattern, auto... values) {
     return text;
 }
 
-std::uint32_t little(const Bytes& b, std::size_t at, int width) {
-    std::uint32_t v = 0;
-    for (int i = width - 1; i >= 0; --i) v = v << 8 | b[at + static_cast<std::size_t>(i)];
-    return v;
-}
-
 std::string sizeError(const InputFile& file, std::size_t expected) {
     if (file.cut) return format("size is more than %zu bytes, not %zu", KeptBytes, expected);
     return format("size is %zu bytes, not %zu", file.bytes.size(), expected);
@@ -61,23 +55,21 @@ void checkLevelBytes(const InputFile& file, CheckResult& result) {
 // ---- pictures -----------------------------------------------------------
 
 // The header fields that make a picture the editor's 8-bit, 78 x 19,
-// uncompressed layout: offset in the file, width in bytes, value, name.
-struct HeaderField {
-    std::size_t offset;
-    int width;
-    std::uint32_t value;
+// uncompressed layout, each with its name.
+struct HeaderCheck {
+    formats::PictureField field;
     const char* name;
 };
-constexpr HeaderField PictureHeader[] = {
-    {10, 4, formats::PixelOffset, "pixel offset"},
-    {14, 4, 40, "header size"},
-    {18, 4, formats::Width, "width"},
-    {22, 4, formats::Height, "height"},
-    {26, 2, 1, "planes"},
-    {28, 2, 8, "bits per pixel"},
-    {30, 4, 0, "compression"},
+constexpr HeaderCheck PictureHeader[] = {
+    {formats::PixelOffsetField, "pixel offset"},
+    {formats::InfoHeaderSizeField, "header size"},
+    {formats::WidthField, "width"},
+    {formats::HeightField, "height"},
+    {formats::PlanesField, "planes"},
+    {formats::BitsPerPixelField, "bits per pixel"},
+    {formats::CompressionField, "compression"},
 };
-constexpr std::size_t HeaderEnd = 34;
+constexpr std::size_t HeaderEnd = formats::CompressionField.offset + formats::CompressionField.width;
 
 void checkPictureBytes(const InputFile& file, CheckResult& result) {
     const Bytes& b = file.bytes;
@@ -87,12 +79,13 @@ void checkPictureBytes(const InputFile& file, CheckResult& result) {
     if (b.size() < HeaderEnd) {
         wrong = "header cut short";
     } else {
-        for (const HeaderField& f : PictureHeader) {
-            const std::uint32_t v = little(b, f.offset, f.width);
+        for (const HeaderCheck& check : PictureHeader) {
+            const formats::PictureField& f = check.field;
+            const std::uint32_t v = formats::fieldValue(b, f);
             if (v == f.value) continue;
             // Height is signed: a negative one is a top-down picture.
             const long long shown = f.width == 4 ? static_cast<std::int32_t>(v) : static_cast<long long>(v);
-            wrong += (wrong.empty() ? "" : ", ") + format("%s %lld", f.name, shown);
+            wrong += (wrong.empty() ? "" : ", ") + format("%s %lld", check.name, shown);
         }
     }
     if (!wrong.empty()) result.errors.push_back("not an 8-bit 78x19 uncompressed BMP: " + wrong);

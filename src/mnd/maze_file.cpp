@@ -9,8 +9,6 @@
 namespace mnd {
 
 namespace {
-constexpr std::size_t CountOffset = formats::LevelFileSize - 1;  // 1490
-
 std::string withArticle(const std::string& noun) {
     const bool vowel = noun[0] == '8' || noun.find_first_of("aeiouAEIOU") == 0;
     return (vowel ? "an " : "a ") + noun;
@@ -67,8 +65,8 @@ std::optional<formats::Grid> mazeShownBy(const InputFile& file) {
 }
 
 std::optional<std::uint8_t> obstacleCountOf(const InputFile& file) {
-    if (fileTypeOf(file) != FileType::Level || file.bytes.size() <= CountOffset) return std::nullopt;
-    return file.bytes[CountOffset];
+    if (fileTypeOf(file) != FileType::Level || file.bytes.size() <= formats::LevelCountOffset) return std::nullopt;
+    return file.bytes[formats::LevelCountOffset];
 }
 
 }  // namespace mnd
