@@ -1,9 +1,9 @@
 #include "app/startup.h"
 #include "console/console.h"
-#include "console/key_codes.h"
 #include "console/waits.h"
 #include "editor/screen.h"
 #include "formats/colours.h"
+#include "formats/level_format.h"
 #include "maze/grid.h"
 #include "maze/level_file.h"
 #include "picture/export.h"
@@ -60,7 +60,7 @@ void editMaze() {
     std::string typed = readLine(maze::LevelNameMax);
     setTextColor(formats::Grey);
     hideCursor();
-    maze::setLevelFileName(typed + ".mnd");
+    maze::setLevelFileName(typed + formats::LevelExtension);
     runtime::File file = runtime::openRead(maze::LevelFileName);
     maze::loadLevel(file);
     runtime::closeFile(file);
@@ -91,8 +91,7 @@ constexpr Choice Choices[] = {
 void runMainMenu() {
     for (;;) {
         drawMenu();
-        std::uint8_t key = readKey();
-        if (key == ExtendedKey) readKey();  // the second code of an extended key is dropped
+        const std::uint8_t key = readWholeKey();   // an extended key: 0, which no choice has
         for (const Choice& c : Choices)
             if (c.key == key) {
                 c.run();

@@ -2,8 +2,8 @@
 #include "console/console.h"
 
 #include <algorithm>
-#include <cstdio>
 
+#include "formats/number_text.h"
 #include "runtime/files.h"
 
 namespace console {
@@ -86,9 +86,8 @@ void writeText(std::string_view text) {
 }
 
 void writeText(long number) {
-    char digits[24];
-    int n = std::snprintf(digits, sizeof digits, "%ld", number);
-    writeText(std::string_view(digits, static_cast<std::size_t>(n)));
+    char digits[formats::DecimalMax];
+    writeText(std::string_view(digits, formats::putDecimal(digits, number)));
 }
 
 void writeLine(std::string_view text) {

@@ -12,8 +12,12 @@ void beep() {
     noSound();
 }
 
-void waitForKey() {
-    if (readKey() == ExtendedKey) readKey();
+std::uint8_t readWholeKey() {
+    const std::uint8_t key = readKey();
+    if (key == ExtendedKey) readKey();
+    return key;
 }
+
+void waitForKey() { readWholeKey(); }
 
 }  // namespace console

@@ -11,6 +11,9 @@
 namespace formats {
 
 constexpr std::string_view LevelMagic = "MNDLEVEL";
+// The extension of a level file's name (both programs add it to a name
+// given without one).
+inline constexpr char LevelExtension[] = ".mnd";
 constexpr std::size_t LevelCellsOffset = 8;
 constexpr std::size_t LevelCountOffset = LevelCellsOffset + CellCount;  // 1490, the last byte
 constexpr std::size_t LevelFileSize = LevelCountOffset + 1;             // 1491

@@ -1,7 +1,10 @@
 #include "maze/grid.h"
 
+#include <array>
+
 #include "console/console.h"
 #include "formats/colours.h"
+#include "formats/number_text.h"
 
 namespace maze {
 
@@ -15,8 +18,9 @@ constexpr int PlainColour = formats::Grey;
 
 // n (0..99) as two digits, a leading zero below 10.
 void writeTwoDigits(int n) {
-    console::writeText(static_cast<char>('0' + n / 10));
-    console::writeText(static_cast<char>('0' + n % 10));
+    const std::array<char, 2> digits = formats::twoDigits(n);
+    console::writeText(digits[0]);
+    console::writeText(digits[1]);
 }
 }  // namespace
 

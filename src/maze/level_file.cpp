@@ -39,7 +39,7 @@ void saveLevel() {
             setTextColor(AnswerColour);
             typed = readLine(LevelNameMax);
             setTextColor(PromptColour);
-            setLevelFileName(typed + ".mnd");
+            setLevelFileName(typed + formats::LevelExtension);
             writeLine();
         } while (typed.empty());
     }

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "formats/level_format.h"
+#include "formats/number_text.h"
 #include "maze/grid.h"
 #include "runtime/files.h"
 #include "runtime/signals_held.h"
@@ -41,15 +42,9 @@ struct Text {
         out[length] = '\0';
     }
     void add(long n) {
-        char digits[24];
-        int d = 0;
-        do digits[d++] = static_cast<char>('0' + n % 10);
-        while ((n /= 10) > 0);
-        char one[2] = {0, 0};
-        while (d > 0) {
-            one[0] = digits[--d];
-            add(one);
-        }
+        char digits[formats::DecimalMax + 1];
+        *formats::putDecimal(digits, n) = '\0';
+        add(digits);
     }
 };
 
@@ -61,7 +56,7 @@ void addRescueName(Text& t, int n) {
     stem[keep] = '\0';
     t.add(stem);
     if (n > 0) t.add(static_cast<long>(n));
-    t.add(".mnd");
+    t.add(formats::LevelExtension);
 }
 
 // Keep `folder` (absolute, made to end in '/') as a fallback.

@@ -14,7 +14,6 @@ namespace mnd {
 namespace {
 using Bytes = std::vector<std::uint8_t>;
 constexpr const char* PictureExtension = ".bmp";
-constexpr const char* LevelExtension = ".mnd";
 
 std::string outputOf(const Arguments& a, const std::string& input, const char* extension) {
     return a.output.empty() ? outputNameFor(input, extension, a.dir) : a.output;
@@ -104,7 +103,7 @@ int runFromBmp(const Arguments& a) {
             continue;
         }
         const Bytes level = formats::encodeLevel(*maze, count);
-        if (!writeOutput(outputOf(a, name, LevelExtension), level, inputs)) status.raise(ExitTrouble);
+        if (!writeOutput(outputOf(a, name, formats::LevelExtension), level, inputs)) status.raise(ExitTrouble);
     }
     return status.code;
 }

@@ -5,6 +5,7 @@
 #include "formats/colours.h"
 #include "formats/cp437.h"
 #include "formats/kind_look.h"
+#include "formats/number_text.h"
 
 namespace mnd {
 
@@ -30,7 +31,7 @@ void changePen(std::string& out, Pen& pen, const formats::KindLook& look, bool u
     }
     if (look.colour != formats::ColourInForce && look.colour != pen.colour) {
         if (!codes.empty()) codes += ';';
-        codes += std::to_string(formats::ForegroundSgr[look.colour]);
+        formats::appendDecimal(codes, formats::ForegroundSgr[look.colour]);
         pen.colour = look.colour;
     }
     if (!codes.empty()) out += "\x1b[" + codes + "m";

@@ -10,8 +10,6 @@
 
 namespace mnd {
 
-constexpr const char* LevelExtension = ".mnd";
-
 int runText(const Arguments& a) {
     const auto file = readInput(a.files.front());
     if (!file) return ExitTrouble;
@@ -38,7 +36,7 @@ int runFromText(const Arguments& a) {
         reportFileError(name, error);
         return ExitTrouble;
     }
-    const std::string output = a.output.empty() ? outputNameFor(name, LevelExtension, "") : a.output;
+    const std::string output = a.output.empty() ? outputNameFor(name, formats::LevelExtension, "") : a.output;
     return writeOutput(output, formats::encodeLevel(level.grid, level.count), inputs) ? ExitOk : ExitTrouble;
 }
 

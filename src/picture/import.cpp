@@ -6,6 +6,7 @@
 
 #include "console/console.h"
 #include "console/key_codes.h"
+#include "console/waits.h"
 #include "formats/colours.h"
 #include "formats/picture_format.h"
 #include "formats/picture_read.h"
@@ -45,8 +46,7 @@ void showHelp() {
 
 // One key; ESC ends the program, any other key (extended ones too) goes on.
 void askToGoOn() {
-    std::uint8_t key = readKey();
-    if (key == ExtendedKey) readKey();  // the second code of an extended key is dropped
+    const std::uint8_t key = readWholeKey();
     if (key == KeyEscape) {
         showCursor();
         runtime::endProgram();

@@ -3,8 +3,9 @@
 #include <dlfcn.h>
 #include <execinfo.h>
 
-#include <cstdio>
 #include <utility>
+
+#include "formats/number_text.h"
 
 namespace runtime {
 
@@ -27,13 +28,25 @@ unsigned imageOffset(void* address) {
 }
 }  // namespace
 
+namespace {
+// An address as the report writes it: 0x and eight hexadecimal digits.
+void appendAddress(std::string& out, unsigned address) {
+    char digits[8];
+    out += "0x";
+    out.append(digits, formats::putHex(digits, address, 8));
+}
+}  // namespace
+
 std::string formatReport(int number, unsigned address, const unsigned* trace, int traceCount) {
-    char line[64];
-    std::snprintf(line, sizeof line, "Runtime error %d at 0x%08X\r\n", number, address);
-    std::string report = line;
+    std::string report = "Runtime error ";
+    formats::appendDecimal(report, number);
+    report += " at ";
+    appendAddress(report, address);
+    report += "\r\n";
     for (int i = 0; i < traceCount; ++i) {
-        std::snprintf(line, sizeof line, "  0x%08X\r\n", trace[i]);
-        report += line;
+        report += "  ";
+        appendAddress(report, trace[i]);
+        report += "\r\n";
     }
     report += "\r\n";
     return report;

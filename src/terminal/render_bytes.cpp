@@ -4,6 +4,7 @@
 
 #include "formats/colours.h"
 #include "formats/cp437.h"
+#include "formats/number_text.h"
 #include "terminal/render.h"
 
 namespace terminal {
@@ -25,15 +26,10 @@ constexpr std::array<char, 256> AsciiGlyphs = [] {
 // Decimal digits of a screen coordinate (1..80).
 int digits(int n) { return n >= 10 ? 2 : 1; }
 
-void appendNumber(std::string& out, int n) {
-    if (n >= 10) out.push_back(static_cast<char>('0' + n / 10));
-    out.push_back(static_cast<char>('0' + n % 10));
-}
-
 // ESC [ n final, with n left out when it is 1 (the default).
 void appendCsi(std::string& out, int n, char final) {
     out += "\x1b[";
-    if (n != 1) appendNumber(out, n);
+    if (n != 1) formats::appendDecimal(out, n);
     out.push_back(final);
 }
 
@@ -90,7 +86,7 @@ void Renderer::setColour(std::string& out, int colour, bool reverse) {
         out.push_back(';');
     }
     if (!linuxConsole_) {
-        appendNumber(out, formats::ForegroundSgr[colour]);
+        formats::appendDecimal(out, formats::ForegroundSgr[colour]);
     } else {
         const bool bright = colour >= 8;
         const bool sameHue = cursor_.colour >= 0 && (cursor_.colour & 7) == (colour & 7);
@@ -98,7 +94,7 @@ void Renderer::setColour(std::string& out, int colour, bool reverse) {
             out += bright ? "1" : "22";
             if (!sameHue) out.push_back(';');
         }
-        if (!sameHue) appendNumber(out, linuxSgr(colour));
+        if (!sameHue) formats::appendDecimal(out, linuxSgr(colour));
         cursor_.bold = bright;
     }
     out.push_back('m');
@@ -179,10 +175,10 @@ void Renderer::moveTo(std::string& out, int column, int row) {
 
     if (down < 0 || down + along.cost >= cup) {
         out += "\x1b[";
-        if (row > 1) appendNumber(out, row);
+        if (row > 1) formats::appendDecimal(out, row);
         if (column > 1) {
             out.push_back(';');
-            appendNumber(out, column);
+            formats::appendDecimal(out, column);
         }
         out.push_back('H');
     } else {

@@ -9,10 +9,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "formats/number_text.h"
 #include "runtime/encoding.h"
 #include "runtime/files.h"
 #include "runtime/run_error.h"
@@ -25,15 +25,6 @@ namespace {
 // The Linux console's bell pitch and length back to their defaults.
 constexpr const char* LinuxBellBack = "\x1b[10]\x1b[11]";
 
-// Decimal digits of n into out; returns the end.
-char* putNumber(char* out, int n) {
-    char tmp[12];
-    int len = 0;
-    do tmp[len++] = static_cast<char>('0' + n % 10);
-    while ((n /= 10) > 0);
-    while (len > 0) *out++ = tmp[--len];
-    return out;
-}
 }  // namespace
 
 TerminalBackend::~TerminalBackend() {
@@ -139,11 +130,11 @@ void TerminalBackend::checkSize() {
 }
 
 void TerminalBackend::showSizeNotice() {
-    char notice[160];
-    std::snprintf(notice, sizeof notice,
-                  "\x1b[0m\x1b[H\x1b[2JOkno terminala jest za male (%dx%d).\r\n"
-                  "Powieksz je do co najmniej 80x24 znakow.",
-                  width_, height_);
+    std::string notice = "\x1b[0m\x1b[H\x1b[2JOkno terminala jest za male (";
+    formats::appendDecimal(notice, width_);
+    notice += 'x';
+    formats::appendDecimal(notice, height_);
+    notice += ").\r\nPowieksz je do co najmniej 80x24 znakow.";
     send(notice);
     renderer_.invalidate();
 }
@@ -295,8 +286,9 @@ void TerminalBackend::startTone(int hertz) {
     if (!active_) return;
     if (linuxConsole_) {
         // The console's own bell, at this pitch and for the length of a beep.
-        char setBell[48];
-        std::snprintf(setBell, sizeof setBell, "\x1b[10;%d]\x1b[11;200]", hertz);
+        std::string setBell = "\x1b[10;";
+        formats::appendDecimal(setBell, hertz);
+        setBell += "]\x1b[11;200]";
         send(setBell);
     }
     renderer_.bell();
@@ -359,9 +351,9 @@ void TerminalBackend::restoreFromSignal() {
         if (last_ && !tooSmall_) {   // nothing presented yet: the cursor is still home
             *p++ = '\x1b';
             *p++ = '[';
-            p = putNumber(p, renderer_.terminalRow(last_->row));
+            p = formats::putDecimal(p, renderer_.terminalRow(last_->row));
             *p++ = ';';
-            p = putNumber(p, last_->column);
+            p = formats::putDecimal(p, last_->column);
             *p++ = 'H';
         } else if (tooSmall_) {
             add("\r\n");   // below the size notice
