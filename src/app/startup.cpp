@@ -7,6 +7,7 @@
 #include "editor/loop.h"
 #include "editor/screen.h"
 #include "formats/colours.h"
+#include "formats/kind_look.h"
 #include "maze/grid.h"
 #include "maze/rescue.h"
 #include "runtime/files.h"
@@ -16,7 +17,7 @@ namespace app {
 
 void startUp() {
     console::hideCursor();
-    editor::wallGlyph = 219;
+    editor::wallGlyph = formats::KindLooks[formats::Wall].glyph;
     showTitleScreen();
     maze::clearMaze();
     maze::resetEditorState();

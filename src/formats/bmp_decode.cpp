@@ -244,8 +244,7 @@ void ignoreUnusedAlpha(MazePixels& pixels) {
 }  // namespace
 
 std::optional<BmpHeader> bmpHeaderOf(Bytes b) {
-    if (b.size() < FileHeaderSize + 4 || !std::equal(PictureSignature.begin(), PictureSignature.end(), b.begin()))
-        return std::nullopt;
+    if (b.size() < FileHeaderSize + 4 || !hasPictureSignature(b)) return std::nullopt;
     BmpHeader h;
     h.pixelOffset = fieldValue(b, PixelOffsetField);
     h.infoSize = fieldValue(b, InfoHeaderSizeField);

@@ -25,6 +25,9 @@ constexpr std::size_t FillerBytes = RowBytes - formats::Width;  // 2
 // information header, then the colour table of 256 entries (blue, green,
 // red, 0) up to the first pixel row.  Every field is little-endian.
 constexpr std::array<std::uint8_t, 2> PictureSignature = {'B', 'M'};
+constexpr bool hasPictureSignature(std::span<const std::uint8_t> bytes) {
+    return bytes.size() >= PictureSignature.size() && bytes[0] == PictureSignature[0] && bytes[1] == PictureSignature[1];
+}
 
 struct PictureField {
     std::size_t offset;   // in the file

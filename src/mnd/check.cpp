@@ -164,8 +164,7 @@ enum class CheckedAs { DecodedPicture, FixedLayoutPicture, Level };
 CheckedAs checkedAs(const InputFile& file) {
     const formats::PictureType type = formats::pictureTypeOf(file.bytes);
     if (type.format != formats::PictureFormat::None && !type.canonical) return CheckedAs::DecodedPicture;
-    const bool bm = file.bytes.size() >= 2 && file.bytes[0] == 'B' && file.bytes[1] == 'M';
-    return type.canonical || bm ? CheckedAs::FixedLayoutPicture : CheckedAs::Level;
+    return type.canonical || formats::hasPictureSignature(file.bytes) ? CheckedAs::FixedLayoutPicture : CheckedAs::Level;
 }
 }  // namespace
 
