@@ -292,21 +292,12 @@ TEST(FixedLayout, OnlyTheEditorsOwnHeaderIsCanonical) {
 TEST(FixedLayout, ByColourTheCanonicalLayoutGoesThroughItsColourTable) {
     // Index 0x03 shown white and 0xFF shown blue: by index the player and
     // empty, by colour the other way round.
-    formats::Grid g = randomGrid(9);
-    Bytes file = pictureOf(g);
-    auto setColour = [&](int index, Rgb c) {
-        const std::size_t at = formats::ColourTableOffset + 4 * static_cast<std::size_t>(index);
-        file[at] = c.b, file[at + 1] = c.g, file[at + 2] = c.r;
-    };
-    setColour(0x03, {255, 255, 255});
-    setColour(0xFF, {0, 0, 255});
-    formats::Grid swapped = g;
-    for (auto& cell : swapped.cells)
-        if (cell == formats::Player || cell == formats::Empty) cell = formats::Player + formats::Empty - cell;
+    const formats::Grid g = randomGrid(9);
+    const Bytes file = pictureShowingPlayersAsEmpty(g);
     EXPECT_TRUE(givesMaze(file, g));
     const formats::PictureRead byColour = formats::readPictureByColour(file);
     ASSERT_TRUE(byColour.grid) << byColour.error;
-    EXPECT_EQ(byColour.grid->cells, swapped.cells);
+    EXPECT_EQ(byColour.grid->cells, swappedPlayersAndEmpty(g).cells);
     EXPECT_EQ(formats::readPictureByColour(formats::encodeLevel(g, 0)).error, "not a BMP or PNG picture");
 }
 

@@ -42,6 +42,30 @@ inline Rgb colourAt(const formats::Grid& g, int x, int y) {
     return formats::pictureColour(g.at(formats::FirstColumn + x, formats::FirstRow + y));
 }
 
+// ---- the editor's own layout with a colour table of its own -------------------------
+
+// The picture `p` (the editor's own layout) with colour table entry `index`
+// shown as `c`.
+inline Bytes withTableColour(Bytes p, int index, Rgb c) {
+    const std::size_t at = formats::ColourTableOffset + 4 * static_cast<std::size_t>(index);
+    p[at] = c.b, p[at + 1] = c.g, p[at + 2] = c.r;
+    return p;
+}
+
+// The picture of `g` whose colour table shows index 0x03 white and 0xFF
+// blue: read by index it gives `g`, read by colour `swappedPlayersAndEmpty(g)`.
+inline Bytes pictureShowingPlayersAsEmpty(const formats::Grid& g) {
+    Bytes p = formats::pictureTemplate();
+    const Bytes rows = formats::encodePixelRows(g);
+    p.insert(p.end(), rows.begin(), rows.end());
+    return withTableColour(withTableColour(p, 0x03, {255, 255, 255}), 0xFF, {0, 0, 255});
+}
+inline formats::Grid swappedPlayersAndEmpty(formats::Grid g) {
+    for (auto& cell : g.cells)
+        if (cell == formats::Player || cell == formats::Empty) cell = static_cast<std::uint8_t>(formats::Player + formats::Empty - cell);
+    return g;
+}
+
 // ---- BMP -------------------------------------------------------------------------
 
 struct BmpForm {

@@ -85,22 +85,29 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- redirected: as before ---------------------------------------------------
 
+// Menu choice 3 on standard input redirected from `picture`, then the maze
+// saved unchanged as imp.mnd.
+::testing::AssertionResult importFromStandardInput(const fs::path& dir, const fs::path& picture) {
+    PtyOptions options;
+    options.in = StreamTo::File;
+    options.inFile = picture.string();
+    PtySession s(dir, ProgramPath, options);
+    if (auto job = runJob(s, "3", {{ImportName, "\r"}}); !job) return job;
+    if (!s.waitFor(Legend)) return ::testing::AssertionFailure() << "no editor";
+    s.waitQuiet();
+    std::size_t at = 0;
+    if (!toNameQuestion(s, at)) return ::testing::AssertionFailure() << "no name question";
+    s.write("imp\r");
+    if (!s.waitFor("Ile przeszkod", at)) return ::testing::AssertionFailure() << "no count question";
+    s.write("0\r");
+    if (ChildEnd end = s.waitEnd(3000); !end.exited(0)) return ::testing::AssertionFailure() << end.describe();
+    return ::testing::AssertionSuccess();
+}
+
 // The picture from standard input (a file): the editor gets its maze, which
 // saves as a level.
 TEST_F(StandardStreams, ImportReadsARedirectedStandardInput) {
-    PtyOptions options;
-    options.in = StreamTo::File;
-    options.inFile = (Data / "PROBKI" / "wzor2.bmp").string();
-    PtySession s(dir.path(), ProgramPath, options);
-    ASSERT_TRUE(runJob(s, "3", {{ImportName, "\r"}}));
-    ASSERT_TRUE(s.waitFor(Legend));
-    s.waitQuiet();
-    std::size_t at = 0;
-    ASSERT_TRUE(toNameQuestion(s, at));
-    s.write("imp\r");
-    ASSERT_TRUE(s.waitFor("Ile przeszkod", at));
-    s.write("0\r");
-    EXPECT_TRUE(s.waitEnd(3000).exited(0));
+    ASSERT_TRUE(importFromStandardInput(dir.path(), Data / "PROBKI" / "wzor2.bmp"));
     const formats::Grid expected = formats::decodePicture(readFile(Data / "PROBKI" / "wzor2.bmp"));
     EXPECT_EQ(readFile(dir.path() / "imp.mnd"), formats::encodeLevel(expected, 0));
 }
@@ -109,19 +116,7 @@ TEST_F(StandardStreams, ImportReadsARedirectedStandardInput) {
 // standard input to its end.
 TEST_F(StandardStreams, ImportDecodesAPictureFromStandardInput) {
     writeFile(dir.path() / "in.png", picture_writers::pngOf(patternGrid(), {"", PNG_COLOR_TYPE_RGB, 8}));
-    PtyOptions options;
-    options.in = StreamTo::File;
-    options.inFile = (dir.path() / "in.png").string();
-    PtySession s(dir.path(), ProgramPath, options);
-    ASSERT_TRUE(runJob(s, "3", {{ImportName, "\r"}}));
-    ASSERT_TRUE(s.waitFor(Legend));
-    s.waitQuiet();
-    std::size_t at = 0;
-    ASSERT_TRUE(toNameQuestion(s, at));
-    s.write("imp\r");
-    ASSERT_TRUE(s.waitFor("Ile przeszkod", at));
-    s.write("0\r");
-    EXPECT_TRUE(s.waitEnd(3000).exited(0));
+    ASSERT_TRUE(importFromStandardInput(dir.path(), dir.path() / "in.png"));
     EXPECT_EQ(readFile(dir.path() / "imp.mnd"), formats::encodeLevel(patternGrid(), 0));
 }
 

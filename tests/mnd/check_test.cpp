@@ -13,6 +13,7 @@ using namespace mnd_test;
 using testing_support::ScratchDir;
 using picture_writers::bmpOf;
 using picture_writers::pngOf;
+const auto withColour = picture_writers::withTableColour;
 
 // ---- fixtures ------------------------------------------------------------------
 
@@ -72,13 +73,6 @@ Bytes pictureWithStrays() {
     for (int c : {10, 11, 12}) b[formats::pixelOffset(c, 10)] = 0x01;
     b[formats::pixelOffset(30, 15)] = 0x10;
     b[formats::PixelOffset + formats::Width] = 0x77;  // a filler byte of the first row
-    return b;
-}
-
-// A picture whose colour table gives `index` the colour `c`.
-Bytes withColour(Bytes b, int index, formats::Rgb c) {
-    const std::size_t at = formats::ColourTableOffset + 4 * static_cast<std::size_t>(index);
-    b[at] = c.b, b[at + 1] = c.g, b[at + 2] = c.r;
     return b;
 }
 

@@ -110,17 +110,8 @@ TEST(Normalize, WritesTheEditorsOwnLayoutOfWhatThePictureShows) {
     const formats::Grid g = randomGrid(4);
     // A canonical picture whose colour table shows index 0x03 white and
     // 0xFF blue: the editor reads it by index, normalize by colour.
-    Bytes reordered = pictureOf(g);
-    auto setColour = [&](int index, formats::Rgb c) {
-        const std::size_t at = formats::ColourTableOffset + 4 * static_cast<std::size_t>(index);
-        reordered[at] = c.b, reordered[at + 1] = c.g, reordered[at + 2] = c.r;
-    };
-    setColour(0x03, {255, 255, 255});
-    setColour(0xFF, {0, 0, 255});
-    formats::Grid shown = g;
-    for (auto& cell : shown.cells)
-        if (cell == formats::Player || cell == formats::Empty) cell = formats::Player + formats::Empty - cell;
-    writeFile("reordered.bmp", reordered);
+    const formats::Grid shown = picture_writers::swappedPlayersAndEmpty(g);
+    writeFile("reordered.bmp", picture_writers::pictureShowingPlayersAsEmpty(g));
     writeFile("drawn.png", pngOf(g, {"", PNG_COLOR_TYPE_RGB_ALPHA, 8, true}));
     writeFile("rle.bmp", bmpOf(g, {"", 124, 8, 1}));
     writeFile("own.bmp", pictureOf(g));
