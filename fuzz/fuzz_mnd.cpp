@@ -2,10 +2,11 @@
 // a picture, by content) and the text form.  The input is the file.
 //  - check: --strict moves every warning to the errors and changes nothing
 //    else; the fewest obstacles to a goal agree with a reference search
-//    (Dijkstra's, with a priority queue); a warning only with one player
-//    and a goal.
+//    (Dijkstra's, with a priority queue); a reachability warning only with
+//    one player and a goal.
 //  - from-text: text that parses gives, printed and parsed again, the same
 //    cells and count.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -64,9 +65,14 @@ void fuzzCheck(const std::uint8_t* data, std::size_t size) {
     std::vector<std::string> moved = plain.errors;
     moved.insert(moved.end(), plain.warnings.begin(), plain.warnings.end());
     FUZZ_CHECK(strict.errors == moved, "--strict did more than move the warnings");
-    FUZZ_CHECK(strict.ok() == plain.ok(), "--strict changed whether the file is ok");
+    // Warnings alone leave a file ok; with --strict they are errors.
+    FUZZ_CHECK(plain.ok() == plain.errors.empty(), "a file with errors is ok, or one without is not");
+    FUZZ_CHECK(strict.ok() == (plain.errors.empty() && plain.warnings.empty()), "--strict: ok despite a warning");
     FUZZ_CHECK(plain.players + plain.goals + plain.obstacles <= formats::CellCount, "more kinds counted than cells");
-    FUZZ_CHECK(plain.warnings.empty() || (plain.players == 1 && plain.goals > 0),
+    // The other warning is about a picture's colour table.
+    const bool reachability = std::any_of(plain.warnings.begin(), plain.warnings.end(),
+                                          [](const std::string& w) { return w.rfind("index 0x", 0) != 0; });
+    FUZZ_CHECK(!reachability || (plain.players == 1 && plain.goals > 0),
                "a reachability warning without one player and a goal");
 
     if (plain.players == 1 && plain.goals > 0) {
