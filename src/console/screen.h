@@ -14,14 +14,10 @@ constexpr int Columns = 80;
 constexpr int Rows = 25;
 
 struct Cell {
-    std::uint8_t ch = ' ';      // code page 437 byte
-    std::uint8_t colour = formats::Grey; // foreground 0..15, background always black
+    std::uint8_t ch = ' ';                 // code page 437 byte
+    std::uint8_t colour = formats::Grey;   // foreground 0..15, background always black
     bool operator==(const Cell&) const = default;
 };
-
-// A byte whose glyph shows only the black background, so its colour does not
-// matter: the blank, byte 0 and the no-break space 255.
-constexpr bool blankGlyph(std::uint8_t ch) { return ch == ' ' || ch == 0 || ch == 255; }
 
 struct Screen {
     std::array<Cell, Columns * Rows> cells{};

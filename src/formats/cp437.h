@@ -6,9 +6,13 @@
 
 namespace formats {
 
-// The UTF-8 text of byte `b`'s glyph (one code point, 1..3 bytes).  Byte 0
-// and byte 255 (the no-break space) show as a plain space.
+// The UTF-8 text of byte `b`'s glyph (one code point, 1..3 bytes).  The
+// blanks (blankGlyph) show as a plain space.
 std::string_view cp437ToUtf8(std::uint8_t b);
+
+// A byte whose glyph shows only the black background, so its colour does not
+// matter: the blank, byte 0 and the no-break space 255.
+constexpr bool blankGlyph(std::uint8_t b) { return b == ' ' || b == 0 || b == 255; }
 
 // The full block, the one glyph that fills its whole cell.
 constexpr std::uint8_t FullBlock = 219;
@@ -21,7 +25,7 @@ constexpr bool reversedWithoutUtf8(std::uint8_t b) { return b == FullBlock; }
 // the blanks and the full block as a space (see reversedWithoutUtf8), every
 // other glyph as "?".
 constexpr char cp437ToAscii(std::uint8_t b) {
-    if (b == 0 || b == 255 || reversedWithoutUtf8(b)) return ' ';
+    if (blankGlyph(b) || reversedWithoutUtf8(b)) return ' ';
     return b >= 32 && b < 127 ? static_cast<char>(b) : '?';
 }
 

@@ -5,6 +5,7 @@
 #include <locale.h>
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "mnd_fixtures.h"
 #include "pty_steps.h"
@@ -123,6 +124,14 @@ TEST(Cli, ShortOptionsAndTheEndOfOptions) {
     EXPECT_EQ(dashed.out, runMnd({"text", "./-b.mnd"}).out);
 }
 
+// An empty maze but for `kinds` along its top row from the left.
+formats::Grid topRow(std::initializer_list<std::uint8_t> kinds) {
+    formats::Grid g = filledGrid(formats::Empty);
+    int column = formats::FirstColumn;
+    for (std::uint8_t kind : kinds) g.at(column++, formats::FirstRow) = kind;
+    return g;
+}
+
 TEST(Show, OffATerminalTheTextFormUnderTheName) {
     ScratchDir dir("mnd-cli");
     writeFile("a.mnd", levelOf(openMaze(), 5));
@@ -136,13 +145,7 @@ TEST(Show, OffATerminalTheTextFormUnderTheName) {
 
 TEST(Show, OnATerminalTheEditorsGlyphsAndColours) {
     ScratchDir dir("mnd-cli");
-    formats::Grid g = filledGrid(formats::Empty);
-    g.at(2, 3) = formats::Wall;
-    g.at(3, 3) = formats::Player;
-    g.at(4, 3) = formats::Obstacle;
-    g.at(5, 3) = formats::Goal;
-    g.at(6, 3) = formats::Wall;
-    writeFile("a.mnd", levelOf(g));
+    writeFile("a.mnd", levelOf(topRow({formats::Wall, formats::Player, formats::Obstacle, formats::Goal, formats::Wall})));
     const MndRun run = runMndOnTerminal({"show", "a.mnd", "gone"});
     EXPECT_EQ(run.exitCode, 2);
     const std::vector<std::string> ls = lines(run.out);
@@ -189,13 +192,7 @@ TEST(Show, WallsLookAsInTheEditorInTheSameLocale) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.setting);
         ScratchDir dir("mnd-cli");
-        formats::Grid g = filledGrid(formats::Empty);
-        g.at(2, 3) = formats::Wall;
-        g.at(3, 3) = formats::Player;
-        g.at(4, 3) = formats::Wall;
-        g.at(5, 3) = formats::Wall;
-        g.at(6, 3) = formats::Obstacle;
-        writeFile("a.mnd", levelOf(g));
+        writeFile("a.mnd", levelOf(topRow({formats::Wall, formats::Player, formats::Wall, formats::Wall, formats::Obstacle})));
 
         const MndRun run = runMndOnTerminal({"show", "a.mnd"}, {k.setting});
         ASSERT_EQ(run.exitCode, 0) << run.out;
