@@ -37,6 +37,12 @@ inline char* putDecimal(char* out, long n, int minDigits = 1) {
 }
 
 inline void appendDecimal(std::string& out, long n) {
+    if (n >= 0 && n < 100) {   // the renderer's numbers, straight onto `out`
+        const std::array<char, 2> digits = twoDigits(static_cast<int>(n));
+        if (n >= 10) out.push_back(digits[0]);
+        out.push_back(digits[1]);
+        return;
+    }
     char digits[DecimalMax];
     const char* const end = putDecimal(digits, n);
     for (const char* d = digits; d != end; ++d) out.push_back(*d);
