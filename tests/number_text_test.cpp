@@ -27,10 +27,14 @@ TEST(NumberText, Decimal) {
         {LONG_MAX, 1, "9223372036854775807"}, {LONG_MIN, 1, "-9223372036854775808"},
         {3, 30, "0000000000000000003"},   // leading zeros stop at 19 digits
     };
-    for (const auto& k : cases) EXPECT_EQ(decimal(k.n, k.minDigits), k.text) << k.n << " " << k.minDigits;
-    std::string s = "x";
-    formats::appendDecimal(s, -42);
-    EXPECT_EQ(s, "x-42");
+    for (const auto& k : cases) {
+        EXPECT_EQ(decimal(k.n, k.minDigits), k.text) << k.n << " " << k.minDigits;
+        if (k.minDigits != 1) continue;
+        // appended: its own short way below 100, the general one beyond
+        std::string s = "x";
+        formats::appendDecimal(s, k.n);
+        EXPECT_EQ(s, std::string("x") + k.text) << k.n;
+    }
 }
 
 TEST(NumberText, Hex) {
