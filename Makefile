@@ -120,18 +120,17 @@ test-asan: $(ASAN_BUILD)/CMakeCache.txt
 FUZZ_BUILD   ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_MAX_LEN ?= 4096
-FUZZ_TARGETS := fuzz_level fuzz_picture fuzz_picture_decode fuzz_keys fuzz_line_input fuzz_console fuzz_mnd
-
 $(FUZZ_BUILD)/CMakeCache.txt:
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_CXX_COMPILER=clang++ -DPLANSZOWNIK_FUZZ=ON $(CONFIGURE_FLAGS)
 
+# The targets are the ones CMakeLists.txt makes (fuzz_targets.txt names them).
 fuzz-build: $(FUZZ_BUILD)/CMakeCache.txt
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(FUZZ_TARGETS)
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
 
 fuzz: fuzz-build
 	@mkdir -p $(FUZZ_BUILD)/artifacts; failed=""; \
-	for t in $(FUZZ_TARGETS); do \
+	for t in $$(cat $(FUZZ_BUILD)/fuzz_targets.txt); do \
 	  rm -rf $(FUZZ_BUILD)/corpus/$$t && mkdir -p $(FUZZ_BUILD)/corpus/$$t && \
 	  cp fuzz/corpus/$$t/* $(FUZZ_BUILD)/corpus/$$t/ && \
 	  echo "== $$t: $(FUZZ_SECONDS) s"; \

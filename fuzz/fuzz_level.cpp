@@ -1,5 +1,7 @@
 // decodeLevel on arbitrary bytes: every cell holds one of the five kinds and
-// the carried-kind rule holds, checked against a reference written here.
+// the carried-kind rule holds, checked against a reference written here;
+// bytes after the cells change nothing; a save and a load keep the grid.
+// The input is the file.
 #include <cstddef>
 #include <cstdint>
 #include <span>

@@ -1,7 +1,8 @@
 // mnd's readers of untrusted files on arbitrary bytes: check (as a level or
 // a picture, by content) and the text form.  The input is the file.
-//  - check: --strict moves every warning to the errors and changes nothing
-//    else; the fewest obstacles to a goal agree with a reference search
+//  - check: --strict moves every warning to the errors (a file with
+//    warnings alone is ok only without it) and changes nothing else; the
+//    fewest obstacles to a goal agree with a reference search
 //    (Dijkstra's, with a priority queue); a reachability warning only with
 //    one player and a goal.
 //  - from-text: text that parses gives, printed and parsed again, the same

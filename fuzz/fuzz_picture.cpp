@@ -1,6 +1,7 @@
 // decodePicture on arbitrary bytes: every cell holds one of the five kinds,
-// the carried-kind rule holds (checked against a reference written here) and
-// bytes after offset 2597 change nothing.
+// the carried-kind rule holds (checked against a reference written here),
+// bytes after offset 2597 change nothing, and an export and an import keep
+// the grid.  The input is the file.
 #include <array>
 #include <cstddef>
 #include <cstdint>

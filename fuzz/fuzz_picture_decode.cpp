@@ -3,7 +3,8 @@
 // a maze or a reason but not both, every cell one of the five kinds; the
 // editor's own layout and every file that is no recognisable picture give
 // exactly the fixed layout's maze; a picture whose header gives another
-// size is refused with the size, from its header alone.
+// size is refused with the size, from its header alone; read by colour, a
+// picture gives the same maze or the same reason.
 #include <cstddef>
 #include <cstdint>
 #include <span>
