@@ -71,26 +71,28 @@ package: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS) --target programs
 	cd $(BUILD) && cpack -G DEB
 
-# Presentation benchmark in its own optimised build: bytes per key against
-# curses and the byte floor, CPU per key; instructions per key and of a
-# whole run (callgrind), for the program as linked and linked the other
-# ways; then start-up time to the title screen and peak memory of the
-# program, side by side with a minimal terminal program linked statically
-# and dynamically; then mnd over generated packs of 100, 1,000 and 10,000
-# levels: check against cat, and the time and peak memory of check,
-# check --json and png --sheet.  Peak memory is GNU time's (/usr/bin/time,
-# Debian's package `time`).  Not part of the test suite or CI.
+# The benchmarks, in optimised build folders of their own (bench/CMakeLists.txt
+# says what is built where): bytes per key against curses, a literal port of
+# every console operation and the byte floor, CPU per key; instructions per
+# key and of a whole run (callgrind), for the program as linked and linked
+# the other ways; then start-up time to the title screen and peak memory of
+# the program, side by side with a minimal terminal program linked
+# statically and dynamically; then mnd over generated packs of 100, 1,000
+# and 10,000 levels: check against cat, and the time and peak memory of
+# check, check --json and png --sheet.  Peak memory is GNU time's
+# (/usr/bin/time, Debian's package `time`).  Not part of the test suite or CI.
 BENCH_BUILD ?= build-bench
-BENCH_PROGRAMS := planszownik planszownik_static planszownik_shared minimal_tty minimal_tty_static
+BENCH_FLAGS := -DCMAKE_BUILD_TYPE=Release -DPLANSZOWNIK_BENCH=ON -DPLANSZOWNIK_TESTS=OFF $(CONFIGURE_FLAGS)
 
 bench:
-	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release $(CONFIGURE_FLAGS)
-	cmake --build $(BENCH_BUILD) -j $(JOBS) --target $(BENCH_PROGRAMS) present_bench key_cost startup_probe
-	$(BENCH_BUILD)/present_bench
+	cmake -S . -B $(BENCH_BUILD) $(BENCH_FLAGS)
+	cmake --build $(BENCH_BUILD) -j $(JOBS)
+	cmake -S . -B $(BENCH_BUILD)/watched $(BENCH_FLAGS) -DPLANSZOWNIK_WATCH_OPERATIONS=ON
+	cmake --build $(BENCH_BUILD)/watched -j $(JOBS) --target present_bench
+	$(BENCH_BUILD)/watched/present_bench
 	bench/instructions.sh $(BENCH_BUILD)
 	$(BENCH_BUILD)/startup_probe 100 $(addprefix $(BENCH_BUILD)/,planszownik planszownik_static planszownik_shared) \
 	  --against $(BENCH_BUILD)/minimal_tty_static $(BENCH_BUILD)/minimal_tty
-	cmake --build $(BENCH_BUILD) -j $(JOBS) --target mnd mnd_bench
 	$(BENCH_BUILD)/mnd_bench $(BENCH_BUILD)/mnd 100 1000 10000
 
 clean:

@@ -29,6 +29,7 @@ public:
     virtual void present(const console::Screen&) {}            // at every present of the program
     virtual void keyBoundary(const console::Screen&) {}        // once per key, the screen as it stands
     virtual void bell() {}                                     // byte 7 was written
+    virtual void operation(console::Operation, int, int) {}    // each console operation (watched build)
     virtual void finish() {}                                   // the run is over
     virtual std::uint64_t total() const = 0;
 };
@@ -141,6 +142,10 @@ inline RunResult play(const Script& script, const std::vector<Presenter*>& prese
         for (; bellsSeen < backend.bells; ++bellsSeen)
             for (Presenter* p : presenters) p->bell();
         for (Presenter* p : presenters) p->present(s);
+    };
+    backend.onOperation = [&](console::Operation op, int a, int b) {
+        if (done || !started) return;
+        for (Presenter* p : presenters) p->operation(op, a, b);
     };
     backend.onKey = [&](const console::Screen& s) {
         if (done) return;

@@ -32,6 +32,9 @@ public:
     void stopTone() override { toneOn = false; ++silences; }
     void wait(int milliseconds) override { waits.push_back(milliseconds); }
     void finish(const Screen& screen) override;
+    void operation(Operation op, int a, int b) override {
+        if (onOperation) onOperation(op, a, b);
+    }
 
     void add(const std::vector<std::uint8_t>& codes);
     // Raw terminal bytes, as one read brings them: decoded by the terminal's
@@ -57,6 +60,9 @@ public:
     // Called before each key (or report) is handed out, with the screen as
     // it stands.
     std::function<void(const Screen&)> onKey;
+    // Called at every console operation, in a build that tells them
+    // (console.h: WatchOperations; the benchmark's literal presenter).
+    std::function<void(Operation, int, int)> onOperation;
 
 private:
     std::vector<Input> inputs_;

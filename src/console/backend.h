@@ -8,6 +8,16 @@
 
 namespace console {
 
+// One console operation, as Backend::operation is told of it.
+enum class Operation : std::uint8_t {
+    Clear,        // clearScreen
+    Move,         // a gotoXY that moved: a = column, b = row
+    Colour,       // setTextColor: a = the colour, 0..15
+    Write,        // one byte written (writeText, writeLine, its CR LF): a = the byte
+    ShowCursor,
+    HideCursor,
+};
+
 class Backend {
 public:
     virtual ~Backend() = default;
@@ -38,6 +48,11 @@ public:
     virtual void wait(int milliseconds) = 0; // delay
     // The program ends: show the last screen and give the terminal back.
     virtual void finish(const Screen& screen) = 0;
+    // Each console operation as it is made, in a build made to watch them
+    // (PLANSZOWNIK_WATCH_OPERATIONS: the benchmark counts what a port that
+    // sends every operation to the terminal at once would send).  No other
+    // build calls it.
+    virtual void operation(Operation, int /*a*/, int /*b*/) {}
 };
 
 }  // namespace console

@@ -56,6 +56,10 @@ void detail::putByte(std::uint8_t b) {
     }
 }
 
+void detail::tell(Operation op, int a, int b) {
+    if (theBackend) theBackend->operation(op, a, b);
+}
+
 Screen& model() { return theScreen; }
 void installBackend(Backend* b) {
     theBackend = b;
@@ -72,17 +76,11 @@ void clearScreen() {
     theScreen.cells.fill(Cell{' ', theScreen.colour});
     theScreen.column = 1;
     theScreen.row = 1;
+    if constexpr (WatchOperations) detail::tell(Operation::Clear);
 }
 
-#ifdef PLANSZOWNIK_CONSOLE_CALLS
-// The benchmark's copy: the three inline operations as calls.
-void gotoXY(int column, int row) { detail::moveTo(column, row); }
-void setTextColor(int colour) { detail::colour(colour); }
-void writeText(char ch) { detail::write(ch); }
-#endif
-
 void writeText(std::string_view text) {
-    for (char c : text) detail::write(c);
+    for (char c : text) writeText(c);
 }
 
 void writeText(long number) {
@@ -92,8 +90,8 @@ void writeText(long number) {
 
 void writeLine(std::string_view text) {
     writeText(text);
-    detail::putByte(13);
-    detail::putByte(10);
+    writeText('\r');
+    writeText('\n');
 }
 
 std::uint8_t readKey() {
@@ -110,9 +108,11 @@ void setMouseReporting(bool on) { theBackend->setMouseReporting(on); }
 
 void showCursor() {
     theScreen.cursorVisible = true;
+    if constexpr (WatchOperations) detail::tell(Operation::ShowCursor);
 }
 void hideCursor() {
     theScreen.cursorVisible = false;
+    if constexpr (WatchOperations) detail::tell(Operation::HideCursor);
 }
 
 void sound(int hertz) { theBackend->startTone(hertz); }

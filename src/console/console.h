@@ -19,21 +19,21 @@ void resetModel();
 // ---- the operations a whole-maze redraw runs 1,482 times each --------------
 // Inline, so that a redraw costs a few instructions a cell: the common case
 // (a glyph short of the last column) is handled here, everything else by the
-// general path in console.cpp, with the same result.  The benchmark's
-// literal presenter sees every operation as a call through the linker, so
-// its copy of the program is built with PLANSZOWNIK_CONSOLE_CALLS, which
-// makes these three ordinary functions (console.cpp).
+// general path in console.cpp, with the same result.
+//
+// In a build made to watch the console (PLANSZOWNIK_WATCH_OPERATIONS, the
+// benchmark's), every operation is also told to the backend
+// (Backend::operation); in every other build the telling is not compiled.
+#ifdef PLANSZOWNIK_WATCH_OPERATIONS
+constexpr bool WatchOperations = true;
+#else
+constexpr bool WatchOperations = false;
+#endif
+
 namespace detail {
 extern Screen theScreen;
-void putByte(std::uint8_t b);   // one byte of output, every case
-
-inline void moveTo(int column, int row) {
-    if (column < 1 || column > Columns || row < 1 || row > Rows) return;
-    theScreen.column = column;
-    theScreen.row = row;
-}
-
-inline void colour(int colour) { theScreen.colour = static_cast<std::uint8_t>(colour & 15); }
+void putByte(std::uint8_t b);                 // one byte of output, every case
+void tell(Operation op, int a = 0, int b = 0);   // to the backend, if any
 
 inline void write(char ch) {
     const auto b = static_cast<std::uint8_t>(ch);
@@ -51,15 +51,23 @@ inline void write(char ch) {
 }
 }  // namespace detail
 
-#ifndef PLANSZOWNIK_CONSOLE_CALLS
-inline void gotoXY(int column, int row) { detail::moveTo(column, row); }
-inline void setTextColor(int colour) { detail::colour(colour); }
-inline void writeText(char ch) { detail::write(ch); }
-#else
-void gotoXY(int column, int row);
-void setTextColor(int colour);
-void writeText(char ch);
-#endif
+// A place off the screen is no move.
+inline void gotoXY(int column, int row) {
+    if (column < 1 || column > Columns || row < 1 || row > Rows) return;
+    detail::theScreen.column = column;
+    detail::theScreen.row = row;
+    if constexpr (WatchOperations) detail::tell(Operation::Move, column, row);
+}
+
+inline void setTextColor(int colour) {
+    detail::theScreen.colour = static_cast<std::uint8_t>(colour & 15);
+    if constexpr (WatchOperations) detail::tell(Operation::Colour, colour & 15);
+}
+
+inline void writeText(char ch) {
+    detail::write(ch);
+    if constexpr (WatchOperations) detail::tell(Operation::Write, static_cast<std::uint8_t>(ch));
+}
 
 void clearScreen();
 void writeText(std::string_view text);
