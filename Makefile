@@ -16,13 +16,14 @@ DESTDIR ?=
 
 all: build
 
-# Tests are built when GoogleTest is installed (PLANSZOWNIK_TESTS=AUTO), so
-# the first configuration needs only CMake and a C++20 compiler.
+# The first configuration needs only CMake and a C++20 compiler.
 $(BUILD)/CMakeCache.txt:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CONFIGURE_FLAGS)
 
+# make: the programs (the editor, and mnd where its libraries are), nothing
+# else; make test builds the rest.
 build: $(BUILD)/CMakeCache.txt
-	cmake --build $(BUILD) -j $(JOBS)
+	cmake --build $(BUILD) -j $(JOBS) --target programs
 
 # The editor alone, for make run.
 editor: $(BUILD)/CMakeCache.txt
