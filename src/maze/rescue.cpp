@@ -1,6 +1,5 @@
 #include "maze/rescue.h"
 
-#include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
 #include <unistd.h>
@@ -11,10 +10,10 @@
 #include <cstring>
 
 #include "formats/level_format.h"
-#include "formats/number_text.h"
 #include "maze/grid.h"
-#include "runtime/files.h"
+#include "runtime/new_file.h"
 #include "runtime/signals_held.h"
+#include "runtime/system_calls.h"
 
 namespace maze {
 
@@ -32,21 +31,7 @@ char lastName[PATH_MAX] = "";
 char homeFolder[FolderMax] = "";
 char tempFolder[FolderMax] = "";
 
-// A string builder over a fixed buffer; the text is cut where it is full.
-struct Text {
-    char* out;
-    std::size_t size;
-    std::size_t length = 0;
-    void add(const char* s) {
-        while (*s && length + 1 < size) out[length++] = *s++;
-        out[length] = '\0';
-    }
-    void add(long n) {
-        char digits[formats::DecimalMax + 1];
-        *formats::putDecimal(digits, n) = '\0';
-        add(digits);
-    }
-};
+using Text = runtime::FixedText;
 
 // "ratunek" followed by n (none for 0), cut so the name keeps 8 characters
 // before ".mnd".
@@ -68,69 +53,38 @@ void keepFolder(char* into, const char* folder) {
     if (into[t.length - 1] != '/') t.add("/");
 }
 
-bool writeAll(int fd, const std::uint8_t* data, std::size_t size) {
-    while (size > 0) {
-        ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-// A complete copy of `bytes` in `folder` under no name yet: an unnamed file
-// (its /proc path in `from`), or a named temporary one (its name in `temp`).
-int writeUnnamed(const char* folder, const std::uint8_t* bytes, std::size_t size, char* from, char* temp) {
-    from[0] = temp[0] = '\0';
-    const char* dir = folder[0] ? folder : ".";
-    int fd = runtime::aboveStandardStreams(::open(dir, O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
-    if (fd >= 0) {
-        Text p{from, 40};
-        p.add("/proc/self/fd/");
-        p.add(static_cast<long>(fd));
-    } else if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) {
-        Text t{temp, PATH_MAX};
-        t.add(folder);
-        t.add(".ratunek-");
-        t.add(static_cast<long>(::getpid()));
-        fd = runtime::aboveStandardStreams(::open(temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-    }
-    if (fd < 0) return -1;
-    if (!writeAll(fd, bytes, size) || ::fsync(fd) != 0) {
-        ::close(fd);
-        if (temp[0]) ::unlink(temp);
-        return -1;
-    }
-    return fd;
-}
-
 // Name the finished file in `folder` with the first free rescue name; a link
 // never replaces an existing file.
-bool nameRescue(const char* folder, int fd, const char* from, const char* temp) {
+bool nameRescue(const char* folder, runtime::NewFile& file) {
     for (int n = 0; n < MaxRescueNames; ++n) {
         char name[PATH_MAX];
         Text t{name, sizeof name};
         t.add(folder);
         addRescueName(t, n);
-        int r = temp[0] ? ::link(temp, name) : ::linkat(AT_FDCWD, from, AT_FDCWD, name, AT_SYMLINK_FOLLOW);
-        if (r != 0 && !temp[0] && errno != EEXIST) r = ::linkat(fd, "", AT_FDCWD, name, AT_EMPTY_PATH);
-        if (r == 0) {
+        int err = runtime::linkNewFile(file, name);
+        if (err == 0) {
             std::memcpy(lastName, name, t.length + 1);
             return true;
         }
-        if (errno != EEXIST) return false;   // the folder takes no file
+        if (err != EEXIST) return false;   // the folder takes no file
     }
     return false;
 }
 
+// The rescue's file while it is made: static, as a handler may be making it.
+runtime::NewFile rescueFile;
+
+// A complete copy of `bytes` in `folder`, on the disk, then named; nothing
+// else is left there.
 bool rescueIn(const char* folder, const std::uint8_t* bytes, std::size_t size) {
-    char from[40], temp[PATH_MAX];
-    int fd = writeUnnamed(folder, bytes, size, from, temp);
-    if (fd < 0) return false;
-    bool named = nameRescue(folder, fd, from, temp);
-    if (temp[0]) ::unlink(temp);
-    ::close(fd);
+    runtime::NewFile& f = rescueFile;
+    if (runtime::createNewFile(f, folder, 0666, false) != 0) return false;
+    const bool whole = runtime::writeAll(f.fd, bytes, size) == 0 && runtime::syncFile(f.fd) == 0;
+    const bool named = whole && nameRescue(folder, f);
+    runtime::dropNewFile(f);   // the descriptor and any temporary name; the rescue keeps its own
+    // The new name on the disk too.  Should that fail, the file is still
+    // there, whole: it stays the rescue.
+    if (named) runtime::syncFolder(folder);
     return named;
 }
 }  // namespace
@@ -183,7 +137,7 @@ void announceRescue() {
         }
         t.add("\n");
         int saved = errno;
-        writeAll(STDERR_FILENO, reinterpret_cast<const std::uint8_t*>(line), t.length);
+        runtime::writeAll(STDERR_FILENO, line, t.length);
         errno = saved;
     }
 }

@@ -39,13 +39,11 @@ bool readAll(int fd, InputFile& file) {
 
 // The file `name` stands for; "-" is `standardFd`, which counts only when it
 // is a regular file (a terminal or a pipe cannot be written over).
-bool identify(const std::string& name, int standardFd, FileIdentity& id) {
-    struct stat st{};
-    const bool standard = name == StandardStream;
-    const int result = standard ? ::fstat(standardFd, &st) : ::stat(name.c_str(), &st);
-    if (result != 0 || (standard && !S_ISREG(st.st_mode))) return false;
-    id = {st.st_dev, st.st_ino};
-    return true;
+std::optional<runtime::FileIdentity> identify(const std::string& name, int standardFd) {
+    if (name != StandardStream) return runtime::identify(name);
+    auto id = runtime::identify(standardFd);
+    if (id && !id->regular) return std::nullopt;
+    return id;
 }
 }  // namespace
 
@@ -82,14 +80,12 @@ std::optional<InputFile> readInput(const std::string& name) {
 }
 
 void InputSet::add(const std::string& name) {
-    FileIdentity id{};
-    if (identify(name, STDIN_FILENO, id)) files_.push_back(id);
+    if (auto id = identify(name, STDIN_FILENO)) files_.push_back(*id);
 }
 
 bool InputSet::holds(const std::string& path) const {
-    FileIdentity id{};
-    if (!identify(path, STDOUT_FILENO, id)) return false;
-    return std::find(files_.begin(), files_.end(), id) != files_.end();
+    auto id = identify(path, STDOUT_FILENO);
+    return id && std::find(files_.begin(), files_.end(), *id) != files_.end();
 }
 
 }  // namespace mnd

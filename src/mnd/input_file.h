@@ -1,13 +1,13 @@
 // Reading the files named on the command line, and knowing them again: no
 // output may land on any of them, under any name.
 #pragma once
-#include <sys/types.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "runtime/same_file.h"
 
 namespace mnd {
 
@@ -26,13 +26,6 @@ constexpr std::size_t KeptBytes = 16u << 20;
 // The file's bytes, or nothing after "mnd: NAME: reason" on standard error.
 std::optional<InputFile> readInput(const std::string& name);
 
-// A file as the file system knows it, whatever name it goes by.
-struct FileIdentity {
-    dev_t device;
-    ino_t inode;
-    bool operator==(const FileIdentity&) const = default;
-};
-
 // The files standing behind the names given as inputs (those that exist;
 // the standard input when it is a regular file).
 class InputSet {
@@ -43,7 +36,7 @@ public:
     bool holds(const std::string& path) const;
 
 private:
-    std::vector<FileIdentity> files_;
+    std::vector<runtime::FileIdentity> files_;
 };
 
 }  // namespace mnd

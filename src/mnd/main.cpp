@@ -1,6 +1,7 @@
 // mnd: the level pack from the command line.
 #include "mnd/arguments.h"
 #include "mnd/diagnostics.h"
+#include "runtime/ending_signals.h"
 
 namespace {
 int run(int argc, char** argv) {
@@ -11,4 +12,8 @@ int run(int argc, char** argv) {
 }
 }  // namespace
 
-int main(int argc, char** argv) { return mnd::guardedRun(run, argc, argv); }
+int main(int argc, char** argv) {
+    // A signal ends the run without leaving half an output behind.
+    runtime::dropOutputsOnEndingSignals();
+    return mnd::guardedRun(run, argc, argv);
+}

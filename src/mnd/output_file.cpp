@@ -1,12 +1,8 @@
 #include "mnd/output_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -16,25 +12,6 @@ namespace mnd {
 
 namespace {
 constexpr std::size_t BufferBytes = 64 * 1024;  // bytes gathered before each write
-
-bool writeFully(int fd, std::span<const std::uint8_t> bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n == 0) errno = EIO;  // nothing taken, and no reason given
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-// The permissions a file created with open() would get: 0666 less the umask.
-mode_t creationMode() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
 }  // namespace
 
 bool OutputStream::fail(int err) {
@@ -60,37 +37,26 @@ bool OutputStream::open(const std::string& path, const InputSet& inputs, Content
             return false;
         }
         std::fflush(stdout);  // what was printed before comes first
-        fd_ = STDOUT_FILENO;
-        return true;
+        file_.openStandard(STDOUT_FILENO);
+    } else if (int err = file_.open(path)) {
+        return fail(err);
     }
-    // The temporary file stands in the same folder, so the rename cannot
-    // cross file systems.
-    const std::filesystem::path target(path);
-    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
-    std::string hidden = ".";
-    hidden += target.filename().string();
-    hidden += ".mnd-XXXXXX";  // mkstemp fills in the X's
-    std::string temporary = (folder / hidden).string();
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) return fail(errno);
-    fd_ = fd;
-    temporary_ = std::move(temporary);
-    if (::fchmod(fd_, creationMode()) != 0) return fail(errno);
+    open_ = true;
     return true;
 }
 
 bool OutputStream::flush() {
-    if (failed_ || fd_ < 0) return false;
-    if (!writeFully(fd_, buffer_)) return fail(errno);
+    if (failed_ || !open_) return false;
+    if (int err = file_.write(buffer_.data(), buffer_.size())) return fail(err);
     buffer_.clear();
     return true;
 }
 
 bool OutputStream::write(std::span<const std::uint8_t> bytes) {
-    if (failed_ || fd_ < 0) return false;
+    if (failed_ || !open_) return false;
     if (buffer_.size() + bytes.size() > BufferBytes && !flush()) return false;
     if (bytes.size() >= BufferBytes) {
-        if (!writeFully(fd_, bytes)) return fail(errno);
+        if (int err = file_.write(bytes.data(), bytes.size())) return fail(err);
         return true;
     }
     buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
@@ -99,29 +65,22 @@ bool OutputStream::write(std::span<const std::uint8_t> bytes) {
 
 bool OutputStream::close() {
     if (!flush()) return false;
-    if (temporary_.empty()) {  // the standard output stays open
-        fd_ = -1;
-        return true;
-    }
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0) return fail(errno);
+    open_ = false;
+    if (int err = file_.complete()) return fail(err);
+    closed_ = true;
     return true;
 }
 
 bool OutputStream::putInPlace() {
-    if (failed_ || fd_ >= 0) return false;  // not closed yet
-    if (temporary_.empty()) return true;
-    if (::rename(temporary_.c_str(), path_.c_str()) != 0) return fail(errno);
-    temporary_.clear();
+    if (failed_ || !closed_) return false;  // not closed yet
+    closed_ = false;
+    if (int err = file_.putInPlace()) return fail(err);
     return true;
 }
 
 void OutputStream::drop() {
-    if (fd_ >= 0 && !temporary_.empty()) ::close(fd_);
-    fd_ = -1;
-    if (!temporary_.empty()) ::unlink(temporary_.c_str());
-    temporary_.clear();
+    file_.drop();
+    open_ = closed_ = false;
 }
 
 bool writeOutput(const std::string& path, std::span<const std::uint8_t> bytes, const InputSet& inputs,

@@ -6,17 +6,20 @@
 #include <vector>
 
 #include "mnd/input_file.h"
+#include "runtime/whole_file.h"
 
 namespace mnd {
 
 // Whether an output may go to a terminal: text may, binary formats not.
 enum class Content { Text, Binary };
 
-// An output written piece by piece.  A file appears only once it is whole:
-// the bytes go to a temporary file beside it, which putInPlace renames onto
-// the name; dropped, or destroyed before that, the temporary is removed.
-// The standard output ("-") takes the bytes as they come.  Every failure is
-// reported once, as "mnd: PATH: reason", and every later call gives false.
+// An output written piece by piece, through the whole-file writer the editor
+// saves with (runtime/whole_file.h): a file appears only once it is whole
+// and on the disk, when putInPlace puts it under its name; links, second
+// names and permission bits stay.  Dropped, or destroyed before that, it
+// leaves the old file and nothing beside it.  The standard output ("-")
+// takes the bytes as they come.  Every failure is reported once, as
+// "mnd: PATH: reason", and every later call gives false.
 class OutputStream {
 public:
     OutputStream() = default;
@@ -43,8 +46,9 @@ private:
     bool fail(int err);
 
     std::string path_;
-    std::string temporary_;  // empty for the standard output
-    int fd_ = -1;
+    runtime::WholeFile file_;
+    bool open_ = false;       // opened and not yet closed
+    bool closed_ = false;     // closed, waiting for putInPlace
     std::vector<std::uint8_t> buffer_;
     bool failed_ = false;
 };

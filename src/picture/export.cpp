@@ -1,11 +1,11 @@
 #include "picture/export.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +17,7 @@
 #include "picture/picture_name.h"
 #include "runtime/files.h"
 #include "runtime/run_error.h"
+#include "runtime/same_file.h"
 
 namespace picture {
 
@@ -77,29 +78,18 @@ void readLevel() {
 }
 
 // The file a name refers to; an empty name is the standard input (reading)
-// or output (writing).  False when there is no such file yet.
-bool identify(const std::string& name, int standardFd, struct stat& st) {
-    return name.empty() ? ::fstat(standardFd, &st) == 0 : ::stat(name.c_str(), &st) == 0;
+// or output (writing).
+std::optional<runtime::FileIdentity> fileNamed(const std::string& name, int standardFd) {
+    return name.empty() ? runtime::identify(standardFd) : runtime::identify(name);
 }
 
 // Would creating the picture replace the level file or the template?  Only
 // a regular file can be destroyed that way: a terminal or a pipe that stands
 // for both the standard input and output is no harm.
 bool overwritesSource(const std::string& pictureName) {
-    struct stat picture{};
-    if (!identify(pictureName, STDOUT_FILENO, picture) || !S_ISREG(picture.st_mode)) return false;
-    struct Source {
-        const std::string& name;
-        int standardFd;
-    };
-    const std::string templateName = TemplateName;
-    const Source sources[] = {{maze::LevelFileName, STDIN_FILENO}, {templateName, -1}};
-    for (const Source& s : sources) {
-        struct stat st{};
-        if (identify(s.name, s.standardFd, st) && st.st_dev == picture.st_dev && st.st_ino == picture.st_ino)
-            return true;
-    }
-    return false;
+    const auto picture = fileNamed(pictureName, STDOUT_FILENO);
+    if (!picture || !picture->regular) return false;
+    return fileNamed(maze::LevelFileName, STDIN_FILENO) == picture || runtime::identify(TemplateName) == picture;
 }
 
 void writePicture(const std::string& name, const std::vector<std::uint8_t>& head) {
