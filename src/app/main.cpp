@@ -7,6 +7,7 @@
 #include "app/startup.h"
 #include "maze/rescue.h"
 #include "runtime/run_error.h"
+#include "runtime/system_calls.h"
 #include "terminal/signals.h"
 #include "terminal/terminal.h"
 
@@ -29,9 +30,6 @@ int main() {
     // (standard error), then the report (standard output).
     maze::announceRescue();
     if (!outcome.explanation.empty()) std::fputs(runtime::errorLine("planszownik", outcome).c_str(), stderr);
-    if (!outcome.report.empty()) {
-        std::fwrite(outcome.report.data(), 1, outcome.report.size(), stdout);
-        std::fflush(stdout);
-    }
+    if (!outcome.report.empty()) runtime::writeAll(STDOUT_FILENO, outcome.report.data(), outcome.report.size());
     return outcome.exitCode;
 }

@@ -11,8 +11,10 @@
 #include <cerrno>
 
 #include "terminal/terminal.h"
-#include "runtime/files.h"
+#include "runtime/ending_signals.h"
+#include "runtime/new_file.h"
 #include "runtime/signals_held.h"
+#include "runtime/system_calls.h"
 
 namespace terminal {
 
@@ -89,10 +91,9 @@ void stopBySignal(int) {
     errno = saved;
 }
 
-// Signal table: what each signal does while the program has the terminal.
-// Every signal whose default action ends the process is here, so no end
-// leaves the terminal raw; the real-time signals (which end it too) follow
-// the same rule in takeSignals.
+// Signal table: what each signal does while the program has the terminal,
+// besides the ending signals (runtime/ending_signals.h), which all end by
+// endBySignal, so no end leaves the terminal raw.
 struct SignalRule {
     int sig;
     void (*handler)(int);
@@ -104,26 +105,6 @@ const SignalRule SignalRules[] = {
     {SIGWINCH, noteSignal, SA_RESTART},   // the window changed size
     {SIGCONT, noteSignal, SA_RESTART},    // continued after a stop
     {SIGTSTP, stopBySignal, SA_RESTART},  // stop from outside (Ctrl+Z is a key)
-    {SIGHUP, endBySignal, EndFlags},      // the terminal went away
-    {SIGTERM, endBySignal, EndFlags},
-    {SIGINT, endBySignal, EndFlags},
-    {SIGQUIT, endBySignal, EndFlags},
-    {SIGUSR1, endBySignal, EndFlags},
-    {SIGUSR2, endBySignal, EndFlags},
-    {SIGALRM, endBySignal, EndFlags},
-    {SIGVTALRM, endBySignal, EndFlags},
-    {SIGPROF, endBySignal, EndFlags},
-    {SIGXCPU, endBySignal, EndFlags},     // CPU time limit
-    {SIGPWR, endBySignal, EndFlags},
-    {SIGIO, endBySignal, EndFlags},
-    {SIGSTKFLT, endBySignal, EndFlags},
-    {SIGSEGV, endBySignal, CrashFlags},
-    {SIGBUS, endBySignal, CrashFlags},
-    {SIGFPE, endBySignal, CrashFlags},
-    {SIGILL, endBySignal, CrashFlags},
-    {SIGABRT, endBySignal, CrashFlags},
-    {SIGTRAP, endBySignal, CrashFlags},
-    {SIGSYS, endBySignal, CrashFlags},
 };
 
 // Signals ignored while the program runs: a terminal that has gone away must
@@ -166,14 +147,18 @@ void takeSignals() {
     alt.ss_size = sizeof crashStack;
     sigaltstack(&alt, nullptr);
     for (const SignalRule& r : SignalRules) handle(r.sig, r.handler, r.flags);
+    for (int sig : runtime::EndingSignals) handle(sig, endBySignal, EndFlags);
     for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) handle(sig, endBySignal, EndFlags);
+    for (int sig : runtime::CrashSignals) handle(sig, endBySignal, CrashFlags);
     for (int sig : IgnoredSignals) ::signal(sig, SIG_IGN);
     makePipe();
 }
 
 void releaseSignals() {
     for (const SignalRule& r : SignalRules) ::signal(r.sig, SIG_DFL);
+    for (int sig : runtime::EndingSignals) ::signal(sig, SIG_DFL);
     for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) ::signal(sig, SIG_DFL);
+    for (int sig : runtime::CrashSignals) ::signal(sig, SIG_DFL);
 }
 }  // namespace
 

@@ -14,8 +14,9 @@
 
 #include "formats/number_text.h"
 #include "runtime/encoding.h"
-#include "runtime/files.h"
 #include "runtime/run_error.h"
+#include "runtime/signals_held.h"
+#include "runtime/system_calls.h"
 #include "terminal/fold.h"
 #include "terminal/signals.h"
 
@@ -24,6 +25,9 @@ namespace terminal {
 namespace {
 // The Linux console's bell pitch and length back to their defaults.
 constexpr const char* LinuxBellBack = "\x1b[10]\x1b[11]";
+// Said on standard error when the terminal's modes could not be given back.
+constexpr char ModesNotBack[] =
+    "planszownik: nie udalo sie przywrocic ustawien terminala (przywroci je polecenie: stty sane)\n";
 
 }  // namespace
 
@@ -67,17 +71,28 @@ bool TerminalBackend::open() {
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
     raw_ = raw;
-    if (::tcsetattr(fd_, TCSAFLUSH, &raw_) != 0) {
-        int err = errno;
-        ::close(fd_);
-        fd_ = -1;
-        errno = err;
-        return false;
+    {
+        // The handlers come before the modes change: a signal from here on
+        // gives the modes back, and one meanwhile waits for both.
+        runtime::SignalsHeld held;
+        installSignals(this);
+        if (runtime::retryInterrupted([&] { return ::tcsetattr(fd_, TCSAFLUSH, &raw_); }) != 0) {
+            int err = errno;
+            uninstallSignals();
+            ::close(fd_);
+            fd_ = -1;
+            errno = err;
+            return false;
+        }
+        active_ = true;
     }
-    active_ = true;
-    installSignals(this);
-    send(renderer_.begin());
-    checkSize();
+    // A terminal lost at once ends the run at its first key (exit status
+    // 129), like one lost later: nothing is thrown from here.
+    try {
+        send(renderer_.begin());
+        checkSize();
+    } catch (const runtime::ProgramEnd&) {
+    }
     return true;
 }
 
@@ -177,11 +192,14 @@ void TerminalBackend::presentHeldBack() {
     if (heldBack_ && inputs_.empty() && last_ && queuedOutput() == 0) present(*last_);
 }
 
+// mouseOn_ means reporting may be on: it is set before the switch on is
+// written and cleared only once the switch off is out, so a signal in
+// between still sends the switch off.
 void TerminalBackend::setMouseReporting(bool on) {
     mouseWanted_ = on;
     if (!on && mouseOn_) {
-        mouseOn_ = 0;
         if (active_) send(MouseReportingOff);
+        mouseOn_ = 0;
     }
 }
 
@@ -194,7 +212,7 @@ void TerminalBackend::terminalLost() {
 
 void TerminalBackend::resume() {
     if (signalTerminal() != this) return;
-    ::tcsetattr(fd_, TCSADRAIN, &raw_);
+    runtime::retryInterrupted([&] { return ::tcsetattr(fd_, TCSADRAIN, &raw_); });
     active_ = true;
     clearStopRequest();
     send(renderer_.begin());
@@ -317,8 +335,10 @@ void TerminalBackend::finish(const Screen& screen) {
 
 void TerminalBackend::restore() {
     if (fd_ < 0 || signalTerminal() != this) return;
+    // Reporting that may be on is switched off even on a terminal that
+    // failed a write: should it still be there, the shell gets no reports.
+    if (mouseOn_) sendQuietly(MouseReportingOff, std::strlen(MouseReportingOff));
     if (active_) {
-        if (mouseOn_) sendQuietly(MouseReportingOff, std::strlen(MouseReportingOff));
         if (tooSmall_) {
             // The notice is what shows: the modes back below it.
             const char* back = terminalModesBack(linuxConsole_);
@@ -327,10 +347,20 @@ void TerminalBackend::restore() {
         }
         if (linuxConsole_) sendQuietly(LinuxBellBack, std::strlen(LinuxBellBack));
     }
-    ::tcsetattr(fd_, TCSADRAIN, &saved_);
+    modesBack();
     active_ = false;
     mouseOn_ = 0;
     uninstallSignals();
+}
+
+// The saved modes back, however often a signal interrupts; when they cannot
+// be set on a terminal that is still there, one line on standard error says
+// so and how to get them back.  Only async-signal-safe calls.
+void TerminalBackend::modesBack() {
+    if (runtime::retryInterrupted([&] { return ::tcsetattr(fd_, TCSADRAIN, &saved_); }) == 0) return;
+    termios now{};
+    if (runtime::retryInterrupted([&] { return ::tcgetattr(fd_, &now); }) != 0) return;   // the terminal is gone
+    runtime::writeAll(STDERR_FILENO, ModesNotBack, sizeof ModesNotBack - 1);
 }
 
 // Only async-signal-safe calls: the modes back (as at every other end),
@@ -338,6 +368,7 @@ void TerminalBackend::restore() {
 // position.
 void TerminalBackend::restoreFromSignal() {
     if (fd_ < 0) return;
+    if (mouseOn_) sendQuietly(MouseReportingOff, std::strlen(MouseReportingOff));
     if (active_) {
         char bytes[160];
         char* p = bytes;
@@ -345,7 +376,6 @@ void TerminalBackend::restoreFromSignal() {
         auto add = [&](const char* text) {
             while (*text && p < end) *p++ = *text++;
         };
-        if (mouseOn_) add(MouseReportingOff);
         add(terminalModesBack(linuxConsole_));
         if (linuxConsole_) add(LinuxBellBack);
         if (last_ && !tooSmall_) {   // nothing presented yet: the cursor is still home
@@ -360,7 +390,7 @@ void TerminalBackend::restoreFromSignal() {
         }
         sendQuietly(bytes, static_cast<std::size_t>(p - bytes));
     }
-    ::tcsetattr(fd_, TCSADRAIN, &saved_);
+    modesBack();
     active_ = false;
     mouseOn_ = 0;   // a continue switches it on again with the repaint
 }

@@ -53,6 +53,7 @@ private:
     void queue(const std::vector<Input>& decoded);
     void awaitInput();
     [[noreturn]] void terminalLost();
+    void modesBack();
 
     int fd_ = -1;
     bool active_ = false;
