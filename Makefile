@@ -12,7 +12,7 @@ PREFIX  ?= /usr/local
 DESTDIR ?=
 
 .PHONY: all build editor work-folder run prerequisites test install uninstall package \
-        bench fuzz fuzz-build test-asan clean
+        bench faults fuzz fuzz-build test-asan clean
 
 all: build
 
@@ -95,6 +95,18 @@ bench:
 	$(BENCH_BUILD)/startup_probe 100 $(addprefix $(BENCH_BUILD)/,planszownik planszownik_static planszownik_shared) \
 	  --against $(BENCH_BUILD)/minimal_tty_static $(BENCH_BUILD)/minimal_tty
 	$(BENCH_BUILD)/mnd_bench $(BENCH_BUILD)/mnd 100 1000 10000
+
+# A fault (EIO, ENOSPC, EINTR, EACCES, EROFS, EDQUOT, SIGTERM, SIGHUP)
+# injected with strace at the system calls of the editor's saves, rescue and
+# picture export and of mnd's outputs, one run per call and fault, with the
+# table of calls tried and of the runs that broke each property.  By default
+# the first and last call of each kind; FAULTS_ALL=1 takes every call (some
+# 40,000 runs: half an hour and more).
+FAULTS_ALL ?=
+faults: prerequisites
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLANSZOWNIK_TESTS=ON $(CONFIGURE_FLAGS) > /dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target planszownik mnd without_unnamed_files
+	/usr/bin/python3 tests/faults/sweep.py --build $(BUILD) --jobs $(JOBS) $(if $(FAULTS_ALL),--all)
 
 clean:
 	rm -rf $(BUILD)

@@ -183,11 +183,14 @@ TEST_F(StandardStreams, ClosedStandardStreamGivesEbadf) {
 
 // ---- the screen while a read waits ---------------------------------------------
 
-// A level that is a fifo with no writer yet: opening it waits.  By then the
-// terminal already shows the screen after the Enter (the cursor hidden), not
-// the prompt as it was while typing.
+// A level that is a fifo whose writer has not written yet: the read waits.
+// By then the terminal already shows the screen after the Enter (the cursor
+// hidden), not the prompt as it was while typing.
 TEST_F(StandardStreams, ScreenIsPresentedBeforeAReadThatWaits) {
     ASSERT_EQ(::mkfifo((dir.path() / "rura.mnd").c_str(), 0600), 0);
+    // The writer's end, open before the program opens its own.
+    int fd = ::open((dir.path() / "rura.mnd").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
     PtySession s(dir.path(), ProgramPath);
     ASSERT_TRUE(toMenu(s));
     std::size_t at = s.outputSize();
@@ -198,10 +201,8 @@ TEST_F(StandardStreams, ScreenIsPresentedBeforeAReadThatWaits) {
     s.waitQuiet(30);
     at = s.outputSize();
     s.write("\r");
-    EXPECT_TRUE(s.waitFor("\x1b[?25l", at, 2000)) << "the cursor still shows at the prompt while the open waits";
-    // Now the writer: the level comes, the editor shows it.
-    int fd = ::open((dir.path() / "rura.mnd").c_str(), O_WRONLY);
-    ASSERT_GE(fd, 0);
+    EXPECT_TRUE(s.waitFor("\x1b[?25l", at, 2000)) << "the cursor still shows at the prompt while the read waits";
+    // Now the level comes, and the editor shows it.
     Bytes level = formats::encodeLevel(patternGrid(), 0);
     ASSERT_EQ(::write(fd, level.data(), level.size()), static_cast<ssize_t>(level.size()));
     ::close(fd);

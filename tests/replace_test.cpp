@@ -6,12 +6,7 @@
 // where named ones stand in.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <linux/filter.h>
-#include <linux/seccomp.h>
-#include <stddef.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,6 +16,7 @@
 #include "formats/level_format.h"
 #include "formats/picture_format.h"
 #include "support.h"
+#include "unnamed_files_filter.h"
 
 using namespace testing_support;
 using namespace job_helpers;
@@ -134,24 +130,6 @@ TEST_F(Replace, ExportFollowsALinkAndReplacesAnOldPicture) {
 }
 
 // ---- without unnamed temporary files -------------------------------------------
-
-// Make every open for an unnamed temporary file fail as on a file system that
-// has none (EOPNOTSUPP), for this process from now on.  False where the
-// kernel takes no such filter.
-bool refuseUnnamedFiles() {
-    constexpr unsigned TmpFileBit = 020000000;   // what O_TMPFILE adds to O_DIRECTORY
-    sock_filter filter[] = {
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_openat, 0, 3),
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[2])),
-        BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, TmpFileBit, 0, 1),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EOPNOTSUPP),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-    };
-    sock_fprog program{static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
-    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
-           ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
-}
 
 // Run the program on `keys` in a child process that has no unnamed
 // temporary files; its exit code, or -1 when the filter could not be set.

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# CI, after `make test`: the test suite under ASan + UBSan, then every fuzz
-# target for a short run from its seed corpus.  Installs the clang toolchain
+# CI, after `make test`: the fault-injection sweep on its sample (the first
+# and last system call of each kind, about 5,000 runs: two minutes on 8
+# cores), the test suite under ASan + UBSan, then every fuzz target for a
+# short run from its seed corpus.  Installs the clang toolchain
 # and its fuzzer runtime when the machine lacks them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,5 +19,6 @@ if [ ${#need[@]} -gt 0 ]; then
   apt-get install -y -qq --no-install-recommends "${need[@]}"
 fi
 
+make faults
 make test-asan
 make fuzz FUZZ_SECONDS="${FUZZ_SECONDS:-10}"

@@ -24,6 +24,7 @@ needs=(
   "graphicsmagick      | have gm"
   "netpbm              | have ppmtobmp && have bmptopnm && have pnmtopng"
   "python3-pil         | python_module PIL"
+  "python3             | [ -x /usr/bin/python3 ]"
 )
 
 have() { command -v "$1" >/dev/null 2>&1; }

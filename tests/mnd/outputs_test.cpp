@@ -120,6 +120,35 @@ TEST(Outputs, ReplacesAnOlderOutputWhole) {
     EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"a.bmp", "a.mnd"}));
 }
 
+// An output over a file that is reached through a symbolic link, that has
+// a second name, or that only its owner may read: the file behind the link
+// gets the picture and the link stays, both names show the new picture, and
+// the permission bits stay as they were.
+TEST(Outputs, LinksNamesAndPermissionBitsStay) {
+    ScratchDir dir("mnd-out");
+    writeFile("a.mnd", levelOf(randomGrid(5)));
+    const Bytes picture = pictureOf(randomGrid(5));
+    writeFile("real.bmp", Bytes(10, 0xAA));
+    ASSERT_EQ(::symlink("real.bmp", "link.bmp"), 0);
+    writeFile("two.bmp", Bytes(10, 0xBB));
+    ASSERT_EQ(::link("two.bmp", "second.bmp"), 0);
+    writeFile("own.bmp", Bytes(10, 0xCC));
+    ASSERT_EQ(::chmod("own.bmp", 0600), 0);
+    for (const char* out : {"link.bmp", "two.bmp", "own.bmp"})
+        ASSERT_EQ(runMnd({"to-bmp", "--output", out, "a.mnd"}).exitCode, 0) << out;
+    struct stat st{};
+    ASSERT_EQ(::lstat("link.bmp", &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link was replaced";
+    EXPECT_EQ(readFile("real.bmp"), picture);
+    EXPECT_EQ(readFile("two.bmp"), picture);
+    EXPECT_EQ(readFile("second.bmp"), picture) << "the second name was split off";
+    ASSERT_EQ(::stat("own.bmp", &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(readFile("own.bmp"), picture);
+    EXPECT_EQ(namesIn(dir.path()),
+              (std::vector<std::string>{"a.mnd", "link.bmp", "own.bmp", "real.bmp", "second.bmp", "two.bmp"}));
+}
+
 TEST(Outputs, UnwritableFolderIsReportedAndNothingIsLeft) {
     ScratchDir dir("mnd-out");
     writeFile("a.mnd", levelOf(openMaze()));
