@@ -32,9 +32,11 @@ public:
     void stopTone() override { toneOn = false; ++silences; }
     void wait(int milliseconds) override { waits.push_back(milliseconds); }
     void finish(const Screen& screen) override;
+#ifdef PLANSZOWNIK_WATCH_OPERATIONS
     void operation(Operation op, int a, int b) override {
         if (onOperation) onOperation(op, a, b);
     }
+#endif
 
     void add(const std::vector<std::uint8_t>& codes);
     // Raw terminal bytes, as one read brings them: decoded by the terminal's

@@ -48,11 +48,12 @@ public:
     virtual void wait(int milliseconds) = 0; // delay
     // The program ends: show the last screen and give the terminal back.
     virtual void finish(const Screen& screen) = 0;
-    // Each console operation as it is made, in a build made to watch them
-    // (PLANSZOWNIK_WATCH_OPERATIONS: the benchmark counts what a port that
-    // sends every operation to the terminal at once would send).  No other
-    // build calls it.
+#ifdef PLANSZOWNIK_WATCH_OPERATIONS
+    // Each console operation as it is made, only in a build made to watch
+    // them (the benchmark counts what a port that sends every operation to
+    // the terminal at once would send); other builds have no such entry.
     virtual void operation(Operation, int /*a*/, int /*b*/) {}
+#endif
 };
 
 }  // namespace console

@@ -56,9 +56,11 @@ void detail::putByte(std::uint8_t b) {
     }
 }
 
+#ifdef PLANSZOWNIK_WATCH_OPERATIONS
 void detail::tell(Operation op, int a, int b) {
     if (theBackend) theBackend->operation(op, a, b);
 }
+#endif
 
 Screen& model() { return theScreen; }
 void installBackend(Backend* b) {

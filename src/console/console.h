@@ -23,7 +23,8 @@ void resetModel();
 //
 // In a build made to watch the console (PLANSZOWNIK_WATCH_OPERATIONS, the
 // benchmark's), every operation is also told to the backend
-// (Backend::operation); in every other build the telling is not compiled.
+// (Backend::operation); every other build compiles neither the telling nor
+// that entry of the backend, so the program is the same as without them.
 #ifdef PLANSZOWNIK_WATCH_OPERATIONS
 constexpr bool WatchOperations = true;
 #else
@@ -33,7 +34,7 @@ constexpr bool WatchOperations = false;
 namespace detail {
 extern Screen theScreen;
 void putByte(std::uint8_t b);                 // one byte of output, every case
-void tell(Operation op, int a = 0, int b = 0);   // to the backend, if any
+void tell(Operation op, int a = 0, int b = 0);   // to the backend, if any (watched build)
 
 inline void write(char ch) {
     const auto b = static_cast<std::uint8_t>(ch);
