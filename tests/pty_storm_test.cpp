@@ -17,6 +17,7 @@
 #include "job_helpers.h"
 #include "maze/grid.h"
 #include "formats/level_format.h"
+#include "formats/utf8.h"
 #include "pty_session.h"
 #include "support.h"
 #include "vt_screen.h"
@@ -94,9 +95,10 @@ bool feed(PtySession& s, const std::vector<std::string>& tokens, std::uint32_t s
     return true;
 }
 
-// The key codes the program's decoder makes of `bytes` (no time-outs).
+// The key codes the program's decoder makes of `bytes` (no time-outs), in
+// the UTF-8 terminal the sessions run in.
 Bytes decoded(const std::string& bytes) {
-    terminal::KeyDecoder d;
+    terminal::KeyDecoder d(true);
     std::vector<std::uint8_t> out;
     d.feed(bytes, out);
     return out;
@@ -192,6 +194,7 @@ TEST_P(PtyStorm, EditorSurvivesAndSavesAValidMaze) {
     run.backend.onKey = [&](const console::Screen& screen) {
         if (run.backend.keysLeft() == tail.size()) inDisplay = rowText(screen, 24).substr(73, 7);
     };
+    run.backend.typeUtf8(true);
     run.backend.add(text(" 1"));
     run.backend.addBytes(storm + closeView);
     runScript(run, tail);
@@ -229,13 +232,16 @@ TEST_F(PtyStormScreens, SaveDialogueNameLine) {
     auto files = levelFiles(dir.path());
     ASSERT_EQ(files.size(), 1u);
     const std::string name = files.begin()->first;
-    EXPECT_LE(name.size(), 12u);
+    EXPECT_LE(formats::utf8Length(name), 12u);
     EXPECT_EQ(files.begin()->second.size(), formats::LevelFileSize);
 
     // The same keys in-process choose the same name.
     ScratchDir inDir;
     testing_support::Run run;
-    runScript(run, text(" 1\r") + Bytes{Escape} + decoded(storm) + text("\r1\r"));
+    run.backend.typeUtf8(true);
+    run.backend.add(text(" 1\r") + Bytes{Escape});
+    run.backend.addBytes(storm);
+    runScript(run, text("\r1\r"));
     EXPECT_EQ(run.outcome.exitCode, 0);
     auto inFiles = levelFiles(inDir.path());
     ASSERT_EQ(inFiles.size(), 1u);
@@ -264,8 +270,19 @@ TEST_F(PtyStormScreens, ImportHelpScreenAndNamePrompt) {
     ASSERT_TRUE(feed(s, tokens, 5, Clock::now() + std::chrono::seconds(20)));
     s.write("x\r");   // never an empty name (that would read the picture from standard input)
     ChildEnd end = s.waitEnd(5000);
-    EXPECT_TRUE(end.exited(2)) << end.describe();
-    EXPECT_TRUE(job_helpers::isReport(readText(dir.path() / "stdout.txt"), 2));
+    // The same keys in-process open the same name: no such file, or (when
+    // the 254 characters kept take more than 255 bytes in UTF-8) a name too
+    // long for the file system.
+    ScratchDir inDir;
+    testing_support::Run run;
+    run.backend.typeUtf8(true);
+    run.backend.add(text(" 3"));
+    run.backend.addBytes("\x1b[15~" + joined(tokens));
+    runScript(run, text("x\r"));
+    const int code = run.outcome.exitCode;
+    EXPECT_TRUE(code == 2 || code == ENAMETOOLONG) << code;
+    EXPECT_TRUE(end.exited(code)) << end.describe();
+    EXPECT_TRUE(job_helpers::isReport(readText(dir.path() / "stdout.txt"), code));
     EXPECT_TRUE(stayedOnScreen(s.output()));
     EXPECT_TRUE(levelFiles(dir.path()).empty());
 }
@@ -280,7 +297,7 @@ TEST_F(PtyStormScreens, MenuBeepsForEveryInvalidKeyAndStillAnswers) {
         if (rng() % 2) storm += plain[rng() % plain.size()];
         else storm += Sequences[rng() % 23];   // only sequences that are keys
     }
-    storm += "\xc5\xbc";   // one UTF-8 character: two keys
+    storm += "\xc5\xbc";   // one UTF-8 character: one key
     const int keys = keyCount(decoded(storm));
     PtySession s(dir.path(), ProgramPath);
     ASSERT_TRUE(toMenu(s));

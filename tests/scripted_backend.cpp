@@ -24,12 +24,15 @@ Input ScriptedBackend::nextInput() {
 }
 
 // A report is never a key: those before the next key are passed over.
-std::uint8_t ScriptedBackend::nextKeyCode() {
+const Input& ScriptedBackend::takeKey() {
     if (onKey) onKey(model());
     while (next_ < inputs_.size() && inputs_[next_].isMouse) ++next_;
     if (next_ >= inputs_.size()) throw ScriptExhausted{};
-    return inputs_[next_++].key;
+    return inputs_[next_++];
 }
+
+Input ScriptedBackend::nextKey() { return takeKey(); }
+std::uint8_t ScriptedBackend::nextKeyCode() { return takeKey().key; }
 
 void ScriptedBackend::setMouseReporting(bool on) {
     mouseReporting = on;

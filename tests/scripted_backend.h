@@ -25,6 +25,7 @@ public:
     void present(const Screen& screen) override;
     std::uint8_t nextKeyCode() override;
     bool keyCodePending() override { return false; }
+    Input nextKey() override;
     Input nextInput() override;
     void setMouseReporting(bool on) override;
     void bell() override { ++bells; }
@@ -43,6 +44,10 @@ public:
     // own decoder, keys and mouse reports alike.  A sequence cut at the end
     // of one call goes on in the next, as across two reads.
     void addBytes(std::string_view bytes);
+    // The decoder of addBytes as a UTF-8 terminal's (a character's bytes
+    // make one key), or as another one's (each byte a key); set before the
+    // first bytes.
+    void typeUtf8(bool on) { decoder_ = terminal::KeyDecoder(on); }
     // What is left of the script (keys and reports).
     std::size_t keysLeft() const { return inputs_.size() - next_; }
 
@@ -67,6 +72,7 @@ public:
     std::function<void(Operation, int, int)> onOperation;
 
 private:
+    const Input& takeKey();   // the next key, reports passed over
     std::vector<Input> inputs_;
     std::size_t next_ = 0;
     terminal::KeyDecoder decoder_;

@@ -33,6 +33,10 @@ public:
     virtual std::uint8_t nextKeyCode() = 0;
     // True when a key code is already waiting, so nextKeyCode will not block.
     virtual bool keyCodePending() = 0;
+    // The same key as nextKeyCode gives, with the character of a key typed
+    // as several bytes (UTF-8) alongside: what a typed line needs.  Never a
+    // mouse report.  Blocks.
+    virtual Input nextKey() { return Input::keyCode(nextKeyCode()); }
     // Next key code or mouse report, in the order they came.  Blocks.  A
     // backend without a mouse gives only keys.
     virtual Input nextInput() { return Input::keyCode(nextKeyCode()); }

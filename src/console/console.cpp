@@ -29,6 +29,16 @@ void lineFeed(Screen& s) {
     else ++s.row;
 }
 
+// A glyph's cell at the output position, which moves on; past column 80 to
+// the next row.
+void putCell(Screen& s, Cell cell) {
+    s.at(s.column, s.row) = cell;
+    if (++s.column > Columns) {
+        s.column = 1;
+        lineFeed(s);
+    }
+}
+
 }  // namespace
 
 // One byte of output at the output position.
@@ -48,11 +58,7 @@ void detail::putByte(std::uint8_t b) {
         s.column = 1;
         return;
     default:
-        s.at(s.column, s.row) = Cell{b, s.colour};
-        if (++s.column > Columns) {
-            s.column = 1;
-            lineFeed(s);
-        }
+        putCell(s, Cell{b, s.colour});
     }
 }
 
@@ -96,9 +102,18 @@ void writeLine(std::string_view text) {
     writeText('\n');
 }
 
+void writeOtherCharacter(char32_t character) {
+    putCell(theScreen, theScreen.others.cellFor(character, theScreen.colour));
+}
+
 std::uint8_t readKey() {
     if (!theBackend->keyCodePending()) theBackend->present(theScreen);
     return theBackend->nextKeyCode();
+}
+
+Input readTypedKey() {
+    if (!theBackend->keyCodePending()) theBackend->present(theScreen);
+    return theBackend->nextKey();
 }
 
 Input readInput() {

@@ -75,7 +75,13 @@ void writeText(std::string_view text);
 void writeText(long number);
 inline void writeText(int number) { writeText(static_cast<long>(number)); }
 void writeLine(std::string_view text = {});
+// A typed character that code page 437 has no glyph for, in one cell at the
+// output position, which then moves on as after any other glyph.
+void writeOtherCharacter(char32_t character);
 std::uint8_t readKey();
+// Like readKey, with the character of a key typed as several bytes (the
+// typed line's input).
+Input readTypedKey();
 // Like readKey, but a mouse report comes back too (the editor's input).
 Input readInput();
 // The editor has the mouse from its first screen until the save dialogue.

@@ -11,6 +11,11 @@ constexpr std::uint8_t KeyEnter = 13;
 constexpr std::uint8_t KeyEscape = 27;
 constexpr std::uint8_t KeySpace = 32;
 
+// A typed character without a code page 437 glyph of 128 or more (most
+// Polish letters, the euro sign): a code no screen acts on.  No terminal
+// byte gives it (DEL is Backspace), so it stands for nothing else.
+constexpr std::uint8_t KeyOtherCharacter = 127;
+
 // The first code of an extended key; the scan code follows it.
 constexpr std::uint8_t ExtendedKey = 0;
 

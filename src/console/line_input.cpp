@@ -1,10 +1,12 @@
 // Line and number input: a typed line echoed from the output position, with
 // a movable edit point.
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "console/key_codes.h"
 #include "formats/typed_number.h"
+#include "formats/utf8.h"
 #include "runtime/run_error.h"
 
 namespace console {
@@ -32,63 +34,98 @@ void placeAt(const LineOrigin& o, std::size_t index) {
     if (cell >= Columns * Rows) cell = Columns * Rows - 1;
     gotoXY(static_cast<int>(cell % Columns) + 1, static_cast<int>(cell / Columns) + 1);
 }
+
+// One character of the line: its bytes in the text, and what shows it.
+struct Typed {
+    formats::Utf8Bytes bytes;   // a byte of its own, or the character in UTF-8
+    std::uint8_t glyph = 0;     // the code page 437 byte that shows it
+    char32_t other = 0;         // or, when not 0, the other character that does
+};
+
+// The character a key types into the line; false for a key that types none
+// (control keys, and the controls of UTF-8, U+0080..U+009F).
+bool typedBy(const Input& key, Typed& typed) {
+    if (key.character == 0) {
+        if (key.key < 32) return false;
+        typed.bytes.bytes[0] = static_cast<char>(key.key);
+        typed.bytes.size = 1;
+        typed.glyph = key.key;
+        return true;
+    }
+    if (key.character < 0xA0) return false;
+    typed.bytes = formats::encodeUtf8(key.character);
+    if (key.key == KeyOtherCharacter) typed.other = key.character;
+    else typed.glyph = key.key;
+    return true;
+}
+
+void show(const Typed& typed) {
+    if (typed.other != 0) writeOtherCharacter(typed.other);
+    else writeText(static_cast<char>(typed.glyph));
+}
 }  // namespace
 
+// A character is one place on the screen, one of the edit point's steps
+// and one of the limits', whatever its bytes; only the text handed back is
+// bytes.
 std::string readLine(int maximum) {
     Screen& s = model();
     LineOrigin origin{(s.row - 1) * Columns + (s.column - 1), s.scrolls};
-    std::string text;
+    std::vector<Typed> line;
     std::size_t edit = 0;  // edit point: index of the next character typed
 
     for (;;) {
-        std::uint8_t key = readKey();
-        if (key == ExtendedKey) {
+        const Input key = readTypedKey();
+        if (key.key == ExtendedKey) {
             // Extended key: only the four movement keys mean something.
             std::uint8_t scan = readKey();
             if (scan == ScanLeft && edit > 0) --edit;
-            else if (scan == ScanRight && edit < text.size()) ++edit;
+            else if (scan == ScanRight && edit < line.size()) ++edit;
             else if (scan == ScanHome) edit = 0;
-            else if (scan == ScanEnd) edit = text.size();
+            else if (scan == ScanEnd) edit = line.size();
             placeAt(origin, edit);
             continue;
         }
-        if (key == KeyEnter) break;
-        if (key == KeyBackspace) {
-            if (edit == text.size() && !text.empty()) {
-                text.pop_back();
-                edit = text.size();
+        if (key.key == KeyEnter) break;
+        if (key.key == KeyBackspace) {
+            if (edit == line.size() && !line.empty()) {
+                line.pop_back();
+                edit = line.size();
                 placeAt(origin, edit);
                 writeText(' ');
                 placeAt(origin, edit);
             }
             continue;
         }
-        if (key == KeyEscape) {
+        if (key.key == KeyEscape) {
             placeAt(origin, 0);
-            for (std::size_t i = 0; i < text.size(); ++i) writeText(' ');
-            text.clear();
+            for (std::size_t i = 0; i < line.size(); ++i) writeText(' ');
+            line.clear();
             edit = 0;
             placeAt(origin, 0);
             continue;
         }
-        if (key < 32) continue;  // other control keys are not part of a line
-        if (edit == text.size()) {
-            if (text.size() >= LineLimit) continue;
-            text.push_back(static_cast<char>(key));
+        Typed typed;
+        if (!typedBy(key, typed)) continue;  // other control keys are not part of a line
+        if (edit == line.size()) {
+            if (line.size() >= LineLimit) continue;
+            line.push_back(typed);
         } else {
-            text[edit] = static_cast<char>(key);
+            line[edit] = typed;
         }
         placeAt(origin, edit);
-        writeText(static_cast<char>(key));
+        show(typed);
         ++edit;
         placeAt(origin, edit);
     }
     // Enter: column 1 of the row below the end of the line.
-    placeAt(origin, text.size());
+    placeAt(origin, line.size());
     writeText('\r');
     writeText('\n');
     if (maximum < 1) maximum = 1;
-    if (text.size() > static_cast<std::size_t>(maximum)) text.resize(static_cast<std::size_t>(maximum));
+    if (line.size() > static_cast<std::size_t>(maximum)) line.resize(static_cast<std::size_t>(maximum));
+    std::string text;
+    for (const Typed& typed : line) text += typed.bytes.view();
     return text;
 }
 

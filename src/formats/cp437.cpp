@@ -1,6 +1,9 @@
 #include "formats/cp437.h"
 
+#include <algorithm>
 #include <array>
+
+#include "formats/utf8.h"
 
 namespace formats {
 
@@ -41,43 +44,40 @@ constexpr char32_t codePoint(int b) {
     return High[b - 127];
 }
 
-struct Utf8 {
-    char bytes[4] = {};
-    std::uint8_t size = 0;
-};
-
-constexpr Utf8 encode(char32_t cp) {
-    Utf8 u;
-    if (cp < 0x80) {
-        u.bytes[0] = static_cast<char>(cp);
-        u.size = 1;
-    } else if (cp < 0x800) {
-        u.bytes[0] = static_cast<char>(0xC0 | (cp >> 6));
-        u.bytes[1] = static_cast<char>(0x80 | (cp & 0x3F));
-        u.size = 2;
-    } else {   // every glyph lies in the basic multilingual plane
-        u.bytes[0] = static_cast<char>(0xE0 | (cp >> 12));
-        u.bytes[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        u.bytes[2] = static_cast<char>(0x80 | (cp & 0x3F));
-        u.size = 3;
-    }
-    return u;
-}
-
 // The whole table encoded once, at compile time.
-constexpr std::array<Utf8, 256> buildTable() {
-    std::array<Utf8, 256> t{};
-    for (int b = 0; b < 256; ++b) t[b] = encode(codePoint(b));
+constexpr std::array<Utf8Bytes, 256> buildTable() {
+    std::array<Utf8Bytes, 256> t{};
+    for (int b = 0; b < 256; ++b) t[b] = encodeUtf8(codePoint(b));
     return t;
 }
 
-constexpr std::array<Utf8, 256> Table = buildTable();
+constexpr std::array<Utf8Bytes, 256> Table = buildTable();
+
+// The bytes 1..255 by the character of their glyph, for looking a typed
+// character up.  Byte 255 is the no-break space here (shown as a plain
+// one); byte 0 has no glyph of its own.
+struct GlyphByte {
+    char32_t character;
+    std::uint8_t byte;
+};
+
+constexpr std::array<GlyphByte, 255> buildGlyphBytes() {
+    std::array<GlyphByte, 255> t{};
+    for (int b = 1; b < 256; ++b) t[b - 1] = {b == 255 ? U'\u00A0' : codePoint(b), static_cast<std::uint8_t>(b)};
+    std::sort(t.begin(), t.end(), [](const GlyphByte& x, const GlyphByte& y) { return x.character < y.character; });
+    return t;
+}
+
+constexpr std::array<GlyphByte, 255> GlyphBytes = buildGlyphBytes();
 
 }  // namespace
 
-std::string_view cp437ToUtf8(std::uint8_t b) {
-    const Utf8& u = Table[b];
-    return {u.bytes, u.size};
+std::string_view cp437ToUtf8(std::uint8_t b) { return Table[b].view(); }
+
+int cp437ByteOf(char32_t c) {
+    auto at = std::lower_bound(GlyphBytes.begin(), GlyphBytes.end(), c,
+                               [](const GlyphByte& g, char32_t v) { return g.character < v; });
+    return at != GlyphBytes.end() && at->character == c ? at->byte : -1;
 }
 
 }  // namespace formats

@@ -14,6 +14,10 @@ std::string_view cp437ToUtf8(std::uint8_t b);
 // matter: the blank, byte 0 and the no-break space 255.
 constexpr bool blankGlyph(std::uint8_t b) { return b == ' ' || b == 0 || b == 255; }
 
+// The byte 1..255 whose glyph is the character `c` (255 for the no-break
+// space), or -1 when code page 437 has no glyph for it.
+int cp437ByteOf(char32_t c);
+
 // The full block, the one glyph that fills its whole cell.
 constexpr std::uint8_t FullBlock = 219;
 

@@ -5,6 +5,7 @@
 #include "console/console.h"
 #include "formats/colours.h"
 #include "formats/number_text.h"
+#include "formats/utf8.h"
 
 namespace maze {
 
@@ -24,7 +25,10 @@ void writeTwoDigits(int n) {
 }
 }  // namespace
 
-void setLevelFileName(const std::string& name) { LevelFileName = name.substr(0, LevelFileNameMax); }
+// Characters, not bytes: a name typed in UTF-8 is never cut inside one.
+void setLevelFileName(const std::string& name) {
+    LevelFileName = name.substr(0, formats::utf8Prefix(name, LevelFileNameMax));
+}
 
 void clearMaze() {
     for (int c = formats::FirstColumn; c <= formats::LastColumn; ++c)

@@ -14,14 +14,15 @@ struct CursorPosition {
     std::int8_t row;
 };
 
-// Name limits: a level name as typed (without ".mnd") and the file name kept.
+// Name limits, in characters: a level name as typed (without ".mnd") and the
+// file name kept.
 constexpr int LevelNameMax = 8;
 constexpr std::size_t LevelFileNameMax = 12;
 
 // Program-wide state.
 extern formats::Grid MazeGrid;
 extern CursorPosition Cursor;
-extern std::string LevelFileName;   // at most LevelFileNameMax characters
+extern std::string LevelFileName;   // at most LevelFileNameMax characters (UTF-8 in a UTF-8 terminal)
 
 // Keep a name within the LevelFileName limit.
 void setLevelFileName(const std::string& name);

@@ -5,21 +5,31 @@
 //    Backspace (8), NUL (Ctrl+Space / Ctrl+@) is 0,3 as on the PC (a bare 0
 //    would read as the start of a two-byte code), every other byte, 8-bit
 //    ones included, is its own code.
+//  * In UTF-8 the bytes 80..FF make characters instead: one key for the
+//    whole character, its code page 437 byte where that is 128 or more
+//    (e with an acute accent is 130), KeyOtherCharacter for the rest (most
+//    Polish letters), with the character itself alongside.  Broken UTF-8 (a
+//    continuation byte with no lead byte, a lead byte followed by something
+//    else, an overlong form) gives no key for its bytes; a byte that
+//    interrupts a character is read afresh.
 //  * ESC starts a sequence. ESC + a character is Alt+that key; Alt with a
 //    character the PC has no Alt code for (Alt+Space, Ctrl+Alt+letter, Alt
-//    with a non-ASCII byte) is dropped like an unknown sequence, so only the
-//    ESC key itself ever gives 27. ESC ESC ... is Alt plus whatever the
+//    with a non-ASCII character) is dropped like an unknown sequence, so only
+//    the ESC key itself ever gives 27. ESC ESC ... is Alt plus whatever the
 //    second ESC starts; ESC ESC alone is two ESC keys.
 //  * ESC [ (CSI), ESC O (SS3), ESC ] (OSC) and ESC P (DCS) are introducers:
 //    Alt+[, Alt+O, Alt+] and Alt+P are recognised only when the timeout finds
 //    the introducer with nothing after it.
-//  * Mouse reports (ESC [ M and three bytes; ESC [ < ... M or m) are handed
-//    on as reports by the forms of feed that keep them, and swallowed whole
-//    by the others.
-//  * A complete sequence that names no key (reports, focus, paste markers,
-//    strings, unknown keys) is swallowed whole. When the sequence had an
-//    extra ESC before it, that ESC still comes out as 27.
-//  * A byte that cannot continue the pending sequence (a control byte or a
+//  * Time decides only a lone ESC (EscapeTimeoutMs): once an introducer has
+//    come, the sequence is read to the end its grammar gives, however its
+//    bytes are spread over reads, unless the link stops for
+//    SequenceTimeoutMs inside it.
+//  * Mouse reports (ESC [ M and three bytes; ESC [ < ... M or m) come out
+//    as reports, among the keys in the order they came.
+//  * A complete sequence that names no key (focus, paste markers, strings,
+//    unknown keys) is dropped whole. When the sequence had an extra ESC
+//    before it, that ESC still comes out as 27.
+//  * A byte that cannot continue the sequence begun (a control byte or a
 //    non-ASCII byte inside CSI/SS3) ends it: the part seen so far is dropped
 //    and the byte is decoded afresh.
 //  * Modifiers: Ctrl wins over Alt, Alt over Shift; Shift leaves cursor keys
@@ -34,6 +44,7 @@
 #include <span>
 
 #include "console/key_codes.h"
+#include "formats/cp437.h"
 
 namespace terminal {
 namespace {
@@ -209,18 +220,31 @@ bool isDigit(std::uint8_t b) { return b >= '0' && b <= '9'; }
 // Bytes that may appear inside CSI/SS3 at all.
 bool isSequenceByte(std::uint8_t b) { return b >= 0x20 && b <= 0x7E; }
 
-void emitScan(std::vector<std::uint8_t>& out, std::uint8_t scan) {
-    out.push_back(console::ExtendedKey);
-    out.push_back(scan);
+using Out = std::vector<Input>;
+
+void emitCode(Out& out, std::uint8_t code) { out.push_back(Input::keyCode(code)); }
+
+void emitScan(Out& out, std::uint8_t scan) {
+    emitCode(out, console::ExtendedKey);
+    emitCode(out, scan);
 }
 
-void emitPlain(std::vector<std::uint8_t>& out, std::uint8_t byte) {
+void emitPlain(Out& out, std::uint8_t byte) {
     if (byte == 0) return emitScan(out, 3);
-    out.push_back(byte == 127 ? console::KeyBackspace : byte);
+    emitCode(out, byte == 127 ? console::KeyBackspace : byte);
+}
+
+// A character typed in UTF-8 (two bytes or more): its code page 437 byte
+// as its code where that byte is 128 or more.  The glyphs below 128 stand
+// on control keys (Enter, ESC, Backspace), so those characters match no
+// key either.
+void emitCharacter(Out& out, char32_t c) {
+    const int byte = formats::cp437ByteOf(c);
+    out.push_back(Input::typed(byte >= 128 ? static_cast<std::uint8_t>(byte) : console::KeyOtherCharacter, c));
 }
 
 // Alt + byte; nothing at all for a byte without an Alt code.
-void emitAlt(std::vector<std::uint8_t>& out, std::uint8_t byte) {
+void emitAlt(Out& out, std::uint8_t byte) {
     if (AltScanCodes[byte] != 0) emitScan(out, AltScanCodes[byte]);
 }
 
@@ -232,7 +256,7 @@ struct Decoded {
     std::uint8_t ch = 0;
 };
 
-void emitDecoded(std::vector<std::uint8_t>& out, const Decoded& d, bool alt) {
+void emitDecoded(Out& out, const Decoded& d, bool alt) {
     if (d.key == KeyCount) return alt ? emitAlt(out, d.ch) : emitPlain(out, d.ch);
     Column column = ModifierColumn[d.bits & 15];
     if (alt && column != Ctrl) column = Alt;
@@ -315,52 +339,53 @@ std::optional<Decoded> decodeSs3(std::span<const std::uint8_t> params, std::uint
 
 // ---- Decoder ---------------------------------------------------------------
 
-void KeyDecoder::feed(std::string_view bytes, std::vector<std::uint8_t>& out) {
+void KeyDecoder::feed(std::string_view bytes, Out& out) {
     for (char c : bytes) step(static_cast<std::uint8_t>(c), out);
 }
 
-void KeyDecoder::feed(std::string_view bytes, std::vector<Input>& out) {
-    std::vector<std::uint8_t> keys;
-    std::vector<PlacedReport> reports;
-    reports_ = &reports;
-    feed(bytes, keys);
-    reports_ = nullptr;
-    // Keys and reports back into the order they came in.
-    std::size_t k = 0;
-    for (const PlacedReport& r : reports) {
-        for (; k < r.keysBefore; ++k) out.push_back(Input::keyCode(keys[k]));
-        out.push_back(Input::report(r.report));
-    }
-    for (; k < keys.size(); ++k) out.push_back(Input::keyCode(keys[k]));
+// Key codes alone, for callers that want no mouse.
+void KeyDecoder::feed(std::string_view bytes, std::vector<std::uint8_t>& out) {
+    Out inputs;
+    feed(bytes, inputs);
+    for (const Input& in : inputs)
+        if (!in.isMouse) out.push_back(in.key);
 }
 
-void KeyDecoder::timeout(std::vector<Input>& out) {
-    std::vector<std::uint8_t> keys;
-    timeout(keys);   // a pending report is never complete: nothing but keys
-    for (std::uint8_t code : keys) out.push_back(Input::keyCode(code));
+int KeyDecoder::waitMs() const {
+    switch (state_) {
+    case State::Ground: return -1;
+    case State::Escape: return EscapeTimeoutMs;
+    default: return SequenceTimeoutMs;
+    }
 }
 
 void KeyDecoder::timeout(std::vector<std::uint8_t>& out) {
+    Out keys;
+    timeout(keys);   // a report is never left unfinished: keys only
+    for (const Input& in : keys) out.push_back(in.key);
+}
+
+void KeyDecoder::timeout(Out& out) {
     switch (state_) {
     case State::Ground:
         return;
     case State::Escape:
-        if (altPrefix_) out.push_back(console::KeyEscape);
-        out.push_back(console::KeyEscape);
+        if (altPrefix_) emitCode(out, console::KeyEscape);
+        emitCode(out, console::KeyEscape);
         return reset();
     case State::CsiEntry:
-        return settleIntroducer(out);
+        return endAsAlt(out);
     case State::Ss3:
     case State::String:
-        if (buffer_.size() == 2) return settleIntroducer(out);
-        return swallow(out);
+        if (buffer_.size() == 2) return endAsAlt(out);
+        return drop(out);
     case State::StringEscape:
         // The string is dropped; the ESC after it had nothing following.
-        swallow(out);
-        out.push_back(console::KeyEscape);
+        drop(out);
+        emitCode(out, console::KeyEscape);
         return;
     default:
-        return swallow(out);
+        return drop(out);
     }
 }
 
@@ -378,26 +403,27 @@ void KeyDecoder::append(std::uint8_t byte) {
     else overflow_ = true;
 }
 
-void KeyDecoder::swallow(std::vector<std::uint8_t>& out) {
-    if (altPrefix_) out.push_back(console::KeyEscape);
+void KeyDecoder::drop(Out& out) {
+    if (altPrefix_) emitCode(out, console::KeyEscape);
     reset();
 }
 
-void KeyDecoder::emitMouse(const std::optional<MouseReport>& report, std::vector<std::uint8_t>& out) {
-    if (altPrefix_) out.push_back(console::KeyEscape);
-    if (report && reports_) reports_->push_back(PlacedReport{out.size(), *report});
+void KeyDecoder::endWithReport(const std::optional<MouseReport>& report, Out& out) {
+    if (altPrefix_) emitCode(out, console::KeyEscape);
+    if (report) out.push_back(Input::report(*report));
     reset();
 }
 
-void KeyDecoder::settleIntroducer(std::vector<std::uint8_t>& out) {
-    if (altPrefix_) out.push_back(console::KeyEscape);
+void KeyDecoder::endAsAlt(Out& out) {
+    if (altPrefix_) emitCode(out, console::KeyEscape);
     emitAlt(out, buffer_[1]);
     reset();
 }
 
-void KeyDecoder::step(std::uint8_t byte, std::vector<std::uint8_t>& out) {
+void KeyDecoder::step(std::uint8_t byte, Out& out) {
     switch (state_) {
     case State::Ground:
+        if (utf8_ && (byte >= 0x80 || text_.midway())) return stepText(byte, out);
         if (byte != console::KeyEscape) return emitPlain(out, byte);
         buffer_.push_back(console::KeyEscape);
         state_ = State::Escape;
@@ -414,12 +440,12 @@ void KeyDecoder::step(std::uint8_t byte, std::vector<std::uint8_t>& out) {
             emitDecoded(out, Decoded{f->key, f->bits, 0}, altPrefix_);
             return reset();
         }
-        swallow(out);
+        drop(out);
         if (!isFinalByte(byte)) step(byte, out);  // not part of the sequence
         return;
     case State::Mouse:  // ESC [ M and three bytes
         append(byte);
-        if (buffer_.size() == 6) emitMouse(decodeX10Mouse(buffer_[3], buffer_[4], buffer_[5]), out);
+        if (buffer_.size() == 6) endWithReport(decodeX10Mouse(buffer_[3], buffer_[4], buffer_[5]), out);
         return;
     case State::String:
     case State::StringEscape:
@@ -427,7 +453,25 @@ void KeyDecoder::step(std::uint8_t byte, std::vector<std::uint8_t>& out) {
     }
 }
 
-void KeyDecoder::stepEscape(std::uint8_t byte, std::vector<std::uint8_t>& out) {
+// A byte of a UTF-8 character, or one that ends the character begun.
+void KeyDecoder::stepText(std::uint8_t byte, Out& out) {
+    switch (text_.take(byte)) {
+    case formats::Utf8Reader::Complete:
+        if (!altCharacter_) emitCharacter(out, text_.character());
+        altCharacter_ = false;
+        return;
+    case formats::Utf8Reader::Incomplete:
+        return;
+    case formats::Utf8Reader::Broken:
+        altCharacter_ = false;
+        return;
+    case formats::Utf8Reader::Interrupted:
+        altCharacter_ = false;
+        return step(byte, out);   // nothing is under way now: read afresh
+    }
+}
+
+void KeyDecoder::stepEscape(std::uint8_t byte, Out& out) {
     // Introducers and their states.
     static constexpr struct {
         std::uint8_t code;
@@ -443,16 +487,21 @@ void KeyDecoder::stepEscape(std::uint8_t byte, std::vector<std::uint8_t>& out) {
     if (byte == console::KeyEscape) {
         // ESC ESC: the first one is Alt for what follows; a third ESC makes
         // the first a key of its own.
-        if (altPrefix_) out.push_back(console::KeyEscape);
+        if (altPrefix_) emitCode(out, console::KeyEscape);
         altPrefix_ = true;
         return;
     }
-    if (altPrefix_) out.push_back(console::KeyEscape);
+    if (altPrefix_) emitCode(out, console::KeyEscape);
     reset();
+    if (utf8_ && byte >= 0x80) {
+        // Alt with a character: no Alt code, so the whole character goes.
+        altCharacter_ = true;
+        return stepText(byte, out);
+    }
     emitAlt(out, byte);
 }
 
-void KeyDecoder::stepCsi(std::uint8_t byte, std::vector<std::uint8_t>& out) {
+void KeyDecoder::stepCsi(std::uint8_t byte, Out& out) {
     const bool entry = state_ == State::CsiEntry;
     if (entry && (byte == '[' || byte == 'M')) {
         buffer_.push_back(byte);
@@ -460,9 +509,9 @@ void KeyDecoder::stepCsi(std::uint8_t byte, std::vector<std::uint8_t>& out) {
         return;
     }
     if (!isSequenceByte(byte)) {
-        // Not part of a sequence: settle what came before, then decode it.
-        if (entry) settleIntroducer(out);
-        else swallow(out);
+        // Not part of a sequence: end what came before, then decode it.
+        if (entry) endAsAlt(out);
+        else drop(out);
         return step(byte, out);
     }
     state_ = State::Csi;
@@ -473,29 +522,29 @@ void KeyDecoder::stepCsi(std::uint8_t byte, std::vector<std::uint8_t>& out) {
     if (!isFinalByte(byte) && !(byte == '$' && digitsOnly)) return append(byte);
     // ESC [ < b ; x ; y M (press, motion) or m (release): an SGR mouse report.
     if (buffer_.size() > 2 && buffer_[2] == '<' && (byte == 'M' || byte == 'm') && !overflow_)
-        return emitMouse(decodeSgrMouse(std::span(buffer_).subspan(3), byte == 'm'), out);
+        return endWithReport(decodeSgrMouse(std::span(buffer_).subspan(3), byte == 'm'), out);
     auto key = decodeCsi(std::span(buffer_).subspan(2), byte);
-    if (!key || overflow_) return swallow(out);
+    if (!key || overflow_) return drop(out);
     emitDecoded(out, *key, altPrefix_);
     reset();
 }
 
-void KeyDecoder::stepSs3(std::uint8_t byte, std::vector<std::uint8_t>& out) {
+void KeyDecoder::stepSs3(std::uint8_t byte, Out& out) {
     if (!isSequenceByte(byte)) {
-        if (buffer_.size() == 2) settleIntroducer(out);
-        else swallow(out);
+        if (buffer_.size() == 2) endAsAlt(out);
+        else drop(out);
         return step(byte, out);
     }
     if (isDigit(byte) || byte == ';') return append(byte);  // modifier digits
     auto key = decodeSs3(std::span(buffer_).subspan(2), byte);
-    if (!key || overflow_) return swallow(out);
+    if (!key || overflow_) return drop(out);
     emitDecoded(out, *key, altPrefix_);
     reset();
 }
 
-void KeyDecoder::stepString(std::uint8_t byte, std::vector<std::uint8_t>& out) {
+void KeyDecoder::stepString(std::uint8_t byte, Out& out) {
     if (state_ == State::StringEscape) {
-        swallow(out);
+        drop(out);
         if (byte == '\\') return;  // ESC \ ends the string
         // Any other ESC starts a new sequence of its own.
         step(console::KeyEscape, out);
@@ -505,18 +554,18 @@ void KeyDecoder::stepString(std::uint8_t byte, std::vector<std::uint8_t>& out) {
     // string; anything else means the introducer was Alt+character.
     const bool empty = buffer_.size() == 2;
     if (empty && byte != Bel && !isSequenceByte(byte)) {
-        settleIntroducer(out);
+        endAsAlt(out);
         return step(byte, out);
     }
     if (byte == console::KeyEscape) {
         state_ = State::StringEscape;
         return;
     }
-    if (byte == Bel || byte == Can || byte == Sub) return swallow(out);  // end / cancel
+    if (byte == Bel || byte == Can || byte == Sub) return drop(out);  // end / cancel
     if (byte < 0x20) {
         // Other control bytes do not belong in a string: it is broken off
         // and the byte is a key.
-        swallow(out);
+        drop(out);
         return step(byte, out);
     }
     append(byte);

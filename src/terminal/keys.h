@@ -5,33 +5,53 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/utf8.h"
 #include "terminal/mouse.h"
 
 namespace terminal {
 
-// How long the decoder waits for the rest of an escape sequence before it
-// settles what it has (a lone ESC is then the ESC key).
-constexpr int EscapeTimeoutMs = 40;
+// How long a lone ESC waits for what may follow it before it counts as the
+// ESC key: long enough that an arrow key whose bytes arrive 200 ms apart
+// (a slow or jittery link) is still an arrow.  Every ESC key waits this
+// long before it acts.
+constexpr int EscapeTimeoutMs = 300;
+// How long the rest of a sequence may take once its introducer (ESC [,
+// ESC O, ESC ], ESC P) has arrived, from one byte to the next: a sequence
+// is ended by its grammar, and only a link that stops inside one waits
+// this long.
+constexpr int SequenceTimeoutMs = 1500;
 
 class KeyDecoder {
 public:
-    // Feed raw bytes as they arrive; every key they complete is appended to
-    // `out` (one code, or 0 and a scan code).
-    void feed(std::string_view bytes, std::vector<std::uint8_t>& out);
-    // True while the bytes seen so far may still be the start of a longer
-    // sequence, so the caller should wait up to EscapeTimeoutMs for more.
-    bool pending() const { return !buffer_.empty(); }
-    // No more bytes came in time: settle what is pending.
-    void timeout(std::vector<std::uint8_t>& out);
-    // The same, with mouse reports kept: keys and reports come out in the
-    // order they were sent.  (The forms above swallow reports whole.)
+    // utf8: the terminal sends UTF-8, and the bytes of one character make
+    // one key.  Otherwise every byte is a key of its own.
+    explicit KeyDecoder(bool utf8 = false) : utf8_(utf8) {}
+
+    // Feed raw bytes as they arrive; every key and mouse report they
+    // complete is appended to `out`, in the order they were sent (an
+    // extended key as two inputs: 0, then its scan code).
     void feed(std::string_view bytes, std::vector<Input>& out);
+    // The same as key codes alone: mouse reports are dropped.
+    void feed(std::string_view bytes, std::vector<std::uint8_t>& out);
+
+    // How long the caller should wait for the next byte before calling
+    // timeout(): EscapeTimeoutMs after a lone ESC, SequenceTimeoutMs inside
+    // a sequence, and -1 (wait as long as it takes) when nothing depends on
+    // time.  Part of a UTF-8 character does not: it gives no key whatever
+    // follows, or when.
+    int waitMs() const;
+    bool pending() const { return waitMs() >= 0; }
+    // No byte came within waitMs(): decide what the bytes held so far are
+    // (a lone ESC is the ESC key; an unfinished sequence is dropped).
     void timeout(std::vector<Input>& out);
+    void timeout(std::vector<std::uint8_t>& out);
 
 private:
+    using Out = std::vector<Input>;
+
     // Where the decoder stands inside an escape sequence.
     enum class State : std::uint8_t {
-        Ground,        // nothing pending
+        Ground,        // no sequence begun
         Escape,        // ESC seen
         CsiEntry,      // ESC [ seen, nothing after it yet
         Csi,           // ESC [ with parameter / intermediate bytes
@@ -42,34 +62,31 @@ private:
         StringEscape,  // ESC inside such a string
     };
 
-    void step(std::uint8_t byte, std::vector<std::uint8_t>& out);
-    void stepEscape(std::uint8_t byte, std::vector<std::uint8_t>& out);
-    void stepCsi(std::uint8_t byte, std::vector<std::uint8_t>& out);
-    void stepSs3(std::uint8_t byte, std::vector<std::uint8_t>& out);
-    void stepString(std::uint8_t byte, std::vector<std::uint8_t>& out);
+    void step(std::uint8_t byte, Out& out);
+    void stepText(std::uint8_t byte, Out& out);
+    void stepEscape(std::uint8_t byte, Out& out);
+    void stepCsi(std::uint8_t byte, Out& out);
+    void stepSs3(std::uint8_t byte, Out& out);
+    void stepString(std::uint8_t byte, Out& out);
     void append(std::uint8_t byte);
-    // Drop the pending sequence; an extra ESC before it still counts as ESC.
-    void swallow(std::vector<std::uint8_t>& out);
+    // Drop the sequence begun; an extra ESC before it still counts as ESC.
+    void drop(Out& out);
     // The introducer (ESC [, ESC O, ESC ], ESC P) had nothing after it, so
     // it was Alt plus that character.
-    void settleIntroducer(std::vector<std::uint8_t>& out);
+    void endAsAlt(Out& out);
     void reset();
-    // A complete mouse report: kept when reports are wanted, then the
-    // sequence is done.
-    void emitMouse(const std::optional<MouseReport>& report, std::vector<std::uint8_t>& out);
+    // A complete mouse report (when it is a valid one), then the sequence
+    // is done.
+    void endWithReport(const std::optional<MouseReport>& report, Out& out);
 
-    // A report and how many key codes of the same feed came before it.
-    struct PlacedReport {
-        std::size_t keysBefore;
-        MouseReport report;
-    };
-
-    std::vector<std::uint8_t> buffer_;  // the pending sequence, ESC first
+    bool utf8_;
+    std::vector<std::uint8_t> buffer_;  // the sequence begun, ESC first
     State state_ = State::Ground;
     bool altPrefix_ = false;  // an ESC came before this sequence's own ESC
     bool overflow_ = false;   // sequence outgrew the buffer: drop it at its end
     bool digitsOnly_ = true;  // a CSI's parameters so far are all digits (stored or not)
-    std::vector<PlacedReport>* reports_ = nullptr;  // where reports go; null: swallowed
+    formats::Utf8Reader text_;        // a UTF-8 character under way
+    bool altCharacter_ = false;       // ... typed with Alt: it gives no key
 };
 
 }  // namespace terminal

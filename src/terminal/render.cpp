@@ -103,6 +103,18 @@ std::string Renderer::end(const Screen& screen) {
     return out;
 }
 
+// The cells the terminal shows name other characters by their places in
+// the table they were drawn from: a screen with another table (another
+// screen) is painted anew.
+[[gnu::cold]] void Renderer::compareOthers(const Screen& screen) {
+    others_ = &screen.others;
+    const std::vector<char32_t>& places = screen.others.places();
+    if (places.size() < shownOthers_.size() || !std::equal(shownOthers_.begin(), shownOthers_.end(), places.begin()))
+        known_ = false;
+    shownOthers_ = places;
+    shownStamp_ = screen.others.stamp();
+}
+
 // `ending`: the last frame, after which the cursor is shown at the output
 // position whatever the model says.
 std::string Renderer::present(const Screen& screen, bool ending) {
@@ -111,6 +123,7 @@ std::string Renderer::present(const Screen& screen, bool ending) {
         out.append(static_cast<std::size_t>(bells_), '\a');
         bells_ = 0;
     }
+    takeOtherCharacters(screen);
     const bool cleared = !known_;
     if (cleared) {
         out.reserve(16384);

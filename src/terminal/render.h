@@ -92,10 +92,13 @@ private:
 
     // The bytes of single cells, cursor moves and attributes.
     std::string_view glyph(std::uint8_t ch) const;
+    // An other character's glyph: itself where the terminal shows it in one
+    // cell, else "?".
+    std::string_view otherGlyph(const Cell& cell);
     // Without UTF-8 the full block is a blank in reverse video.  (The Linux
     // console has no bright backgrounds: a block in a bright colour shows
     // there in its dark half; walls and the frame are light grey, which it
-    // has.)
+    // has.)  No other character's cell holds the block's byte.
     bool reversed(std::uint8_t ch) const { return !utf8_ && formats::reversedWithoutUtf8(ch); }
     void draw(std::string& out, const Cell& cell, int column, int row);
     void erase(std::string& out, int column, int row, char final, int count);
@@ -110,6 +113,21 @@ private:
     void shiftRows(std::string& out, int oldFold, int newFold);
     void deleteLine(std::string& out, int row);
     void insertLine(std::string& out, int row);
+
+    // The table of other characters (characters typed without a code page
+    // 437 glyph) of the screen being presented, and what it held when the
+    // terminal's cells were drawn; a cell names its character by its place
+    // there.  A table with the stamp last seen is that very table as it
+    // stood, so only another stamp (the table grown, or another one) needs
+    // a look.  (With stamp 0, no cell names a place.)
+    const console::OtherCharacters* others_ = nullptr;
+    std::vector<char32_t> shownOthers_;
+    std::uint64_t shownStamp_ = 0;   // of the table shownOthers_ copies
+    std::string otherGlyph_;         // the UTF-8 of the last other character drawn
+    void takeOtherCharacters(const Screen& screen) {
+        if (screen.others.stamp() != shownStamp_) [[unlikely]] compareOthers(screen);
+    }
+    void compareOthers(const Screen& screen);
 };
 
 }  // namespace terminal

@@ -5,6 +5,8 @@
 #include "formats/colours.h"
 #include "formats/cp437.h"
 #include "formats/number_text.h"
+#include "formats/utf8.h"
+#include "terminal/character_width.h"
 #include "terminal/render.h"
 
 namespace terminal {
@@ -53,11 +55,17 @@ std::string_view Renderer::glyph(std::uint8_t ch) const {
     return utf8_ ? formats::cp437ToUtf8(ch) : std::string_view(&AsciiGlyphs[ch], 1);
 }
 
+std::string_view Renderer::otherGlyph(const Cell& cell) {
+    const char32_t c = others_->of(cell);
+    otherGlyph_ = utf8_ && showsInOneCell(c) ? formats::encodeUtf8(c).view() : "?";
+    return otherGlyph_;
+}
+
 void Renderer::draw(std::string& out, const Cell& cell, int column, int row) {
     moveTo(out, column, row);
     if (!blankGlyph(cell.ch)) setColour(out, cell.colour & 15, reversed(cell.ch));
     else plainVideo(out);   // a blank in reverse video would show as a block
-    out += glyph(cell.ch);   // blanks come out as a space
+    out += console::isOtherCharacter(cell) ? otherGlyph(cell) : glyph(cell.ch);   // blanks come out as a space
     shown_[(row - 1) * Columns + column - 1] = cell;
     // After the last column the cursor may wait for a wrap: its column is
     // not trusted, only its row (autowrap is off, so the row stays).
@@ -121,7 +129,7 @@ int Renderer::resendCost(int row, int from, int to) const {
         if (blankGlyph(s.ch)) {
             if (cursor_.reverse) return -1;
             cost += 1;
-        } else if (s.colour == cursor_.colour && reversed(s.ch) == cursor_.reverse) {
+        } else if (s.colour == cursor_.colour && reversed(s.ch) == cursor_.reverse) {   // never an other character
             cost += static_cast<int>(glyph(s.ch).size());
         } else {
             return -1;

@@ -29,6 +29,12 @@ constexpr const char* LinuxBellBack = "\x1b[10]\x1b[11]";
 constexpr char ModesNotBack[] =
     "planszownik: nie udalo sie przywrocic ustawien terminala (przywroci je polecenie: stty sane)\n";
 
+// The monotonic clock in milliseconds.
+long long nowMs() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
 }  // namespace
 
 TerminalBackend::~TerminalBackend() {
@@ -52,8 +58,11 @@ bool TerminalBackend::open() {
     // The Linux console answers the keyboard-type query; other terminals don't.
     char kbType = 0;
     linuxConsole_ = ::ioctl(fd_, KDGKBTYPE, &kbType) == 0;
-    // The encoding of the terminal, as its locale names it.
-    renderer_ = Renderer(linuxConsole_, runtime::terminalUsesUtf8());
+    // The encoding of the terminal, as its locale names it: what is drawn,
+    // and whether a typed character is one byte or several.
+    const bool utf8 = runtime::terminalUsesUtf8();
+    renderer_ = Renderer(linuxConsole_, utf8);
+    decoder_ = KeyDecoder(utf8);
 
     termios raw = saved_;
     // Input: no break signal, no CR/NL translation, no parity marks, keep all
@@ -242,7 +251,7 @@ void TerminalBackend::readInput(int timeoutMs) {
         terminalLost();
     }
     std::vector<Input> out;
-    if (n == 0 && decoder_.pending()) decoder_.timeout(out);
+    if (n == 0 && decoder_.pending() && nowMs() >= decoderDeadline_) decoder_.timeout(out);
     if ((fds[1].revents & POLLIN) || repaintNoted()) handleSignals();
     if (fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) {
         char buf[256];
@@ -250,6 +259,7 @@ void TerminalBackend::readInput(int timeoutMs) {
         if (got < 0 && (errno == EINTR || errno == EAGAIN)) return;
         if (got <= 0) terminalLost();   // end of file or EIO: the terminal is gone
         decoder_.feed(std::string_view(buf, static_cast<std::size_t>(got)), out);
+        if (decoder_.pending()) decoderDeadline_ = nowMs() + decoder_.waitMs();
     }
     // Keys and reports that come while the size notice shows are dropped:
     // the terminal does not show what they would act on.
@@ -274,9 +284,13 @@ void TerminalBackend::awaitInput() {
         // Given back by a stop request: the continue in the signal pipe
         // takes it again.  Otherwise an inactive terminal is a lost one.
         if (!active_ && !stopRequested()) terminalLost();
-        // A frame held back: look at the output queue every PacingMs (an
-        // escape sequence being read keeps its own, longer wait).
-        readInput(decoder_.pending() ? EscapeTimeoutMs : heldBack_ ? PacingMs : -1);
+        // The rest of an escape sequence is waited for until its deadline;
+        // a frame held back looks at the output queue every PacingMs
+        // meanwhile.
+        int wait = -1;
+        if (decoder_.pending()) wait = static_cast<int>(std::max(0LL, decoderDeadline_ - nowMs()));
+        if (heldBack_ && (wait < 0 || wait > PacingMs)) wait = PacingMs;
+        readInput(wait);
         presentHeldBack();
     }
 }
@@ -293,12 +307,14 @@ Input TerminalBackend::nextInput() {
 }
 
 // A mouse report is never a key: reports before the next key are dropped.
-std::uint8_t TerminalBackend::nextKeyCode() {
+Input TerminalBackend::nextKey() {
     for (;;) {
         Input in = nextInput();
-        if (!in.isMouse) return in.key;
+        if (!in.isMouse) return in;
     }
 }
+
+std::uint8_t TerminalBackend::nextKeyCode() { return nextKey().key; }
 
 void TerminalBackend::startTone(int hertz) {
     if (!active_) return;

@@ -25,6 +25,7 @@ public:
     void presentNow(const Screen& screen) override;
     std::uint8_t nextKeyCode() override;
     bool keyCodePending() override;
+    Input nextKey() override;
     Input nextInput() override;
     bool inputPending() override { return !inputs_.empty(); }
     void setMouseReporting(bool on) override;
@@ -64,6 +65,9 @@ private:
     termios raw_{};
     Renderer renderer_;
     KeyDecoder decoder_;
+    // When the decoder's wait for more bytes ends (the monotonic clock, in
+    // ms): each byte that leaves it waiting starts the wait anew.
+    long long decoderDeadline_ = 0;
     std::deque<Input> inputs_;   // decoded, not yet handed out
     // Mouse reporting: wanted by the program (the editor), and switched on
     // in the terminal.  It is switched on with the first frame presented
