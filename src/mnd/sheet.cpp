@@ -5,6 +5,7 @@
 
 #include "mnd/png_encode.h"
 #include "mnd/sheet_font.h"
+#include "formats/utf8.h"
 
 namespace mnd {
 
@@ -47,7 +48,53 @@ void drawBand(Image& band, const SheetLayout& l, std::span<const SheetEntry> row
     }
 }
 
-std::string fittedLabel(const std::string& name, int width, int labelScale) {
+namespace {
+// The Polish letters, each drawn as its letter without the mark (as the
+// editor's own Polish texts are written).
+constexpr struct {
+    char32_t letter;
+    char plain;
+} PolishLetters[] = {
+    {U'\u0105', 'a'}, {U'\u0107', 'c'}, {U'\u0119', 'e'}, {U'\u0142', 'l'}, {U'\u0144', 'n'}, {U'\u00f3', 'o'},
+    {U'\u015b', 's'}, {U'\u017a', 'z'}, {U'\u017c', 'z'}, {U'\u0104', 'A'}, {U'\u0106', 'C'}, {U'\u0118', 'E'},
+    {U'\u0141', 'L'}, {U'\u0143', 'N'}, {U'\u00d3', 'O'}, {U'\u015a', 'S'}, {U'\u0179', 'Z'}, {U'\u017b', 'Z'},
+};
+
+// A name as the font draws it, one glyph a character: a name typed in
+// UTF-8 ("łąka.mnd") as "laka.mnd", another character as one "?", and
+// each byte that is no UTF-8 as a "?" of its own.
+std::string drawnName(std::string_view name) {
+    std::string out;
+    formats::Utf8Reader reader;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const auto byte = static_cast<std::uint8_t>(name[i]);
+        switch (reader.take(byte)) {
+        case formats::Utf8Reader::Complete: {
+            const char32_t c = reader.character();
+            char shown = c < 0x80 ? static_cast<char>(c) : '?';
+            for (const auto& p : PolishLetters)
+                if (p.letter == c) shown = p.plain;
+            out.push_back(shown);
+            break;
+        }
+        case formats::Utf8Reader::Incomplete:
+            break;
+        case formats::Utf8Reader::Broken:
+            out.push_back('?');
+            break;
+        case formats::Utf8Reader::Interrupted:
+            out.push_back('?');   // the bytes before this one
+            --i;                  // and this one afresh
+            break;
+        }
+    }
+    if (reader.midway()) out.push_back('?');   // cut short at the end
+    return out;
+}
+}  // namespace
+
+std::string fittedLabel(const std::string& typed, int width, int labelScale) {
+    const std::string name = drawnName(typed);
     const std::size_t fits = static_cast<std::size_t>(std::max(0, (width + labelScale) / (GlyphAdvance * labelScale)));
     if (name.size() <= fits) return name;
     constexpr std::string_view Ellipsis = "...";

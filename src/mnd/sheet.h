@@ -43,7 +43,9 @@ int mostPerSheet(int scale);
 void drawBand(Image& band, const SheetLayout& layout, std::span<const SheetEntry> row);
 
 // The label as it fits `width` pixels at `labelScale`: a long name keeps
-// its end (the file's own name) behind "...".
+// its end (the file's own name) behind "...".  One glyph a character: a
+// Polish letter as its letter without the mark, another character beyond
+// ASCII as "?".
 std::string fittedLabel(const std::string& name, int width, int labelScale);
 
 // The name of page `page` (1, 2, ...) of the sheet `name`: the first is the

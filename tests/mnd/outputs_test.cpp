@@ -78,6 +78,23 @@ TEST_P(RefusesToWriteOverAnInput, StandardOutputRedirectedToTheInput) {
 INSTANTIATE_TEST_SUITE_P(Commands, RefusesToWriteOverAnInput, testing::ValuesIn(Writers),
                          [](const testing::TestParamInfo<Writer>& i) { return std::string(i.param.name); });
 
+// Names typed with Polish letters, as the editor saves them in a UTF-8
+// terminal: each command reads such an input and writes such an output,
+// under the name given or the one made from the input's.
+TEST(Outputs, NamesWithPolishLettersInAndOut) {
+    ScratchDir dir("mnd-out");
+    writeFile("\xc5\x82\xc4\x85ka.mnd", levelOf(openMaze()));   // łąka.mnd
+    fs::create_directories("obrazki");
+    ASSERT_EQ(runMnd({"to-bmp", "--dir", "obrazki", "\xc5\x82\xc4\x85ka.mnd"}).exitCode, 0);
+    EXPECT_EQ(namesIn("obrazki"), (std::vector<std::string>{"\xc5\x82\xc4\x85ka.bmp"}));
+    EXPECT_EQ(readFile("obrazki/\xc5\x82\xc4\x85ka.bmp"), pictureOf(openMaze()));
+    ASSERT_EQ(runMnd({"from-bmp", "--output", "\xc5\xbc\xc3\xb3\xc5\x82w.mnd", "obrazki/\xc5\x82\xc4\x85ka.bmp"}).exitCode, 0);
+    EXPECT_EQ(readFile("\xc5\xbc\xc3\xb3\xc5\x82w.mnd"), levelOf(openMaze()));   // żółw.mnd
+    const MndRun check = runMnd({"check", "--json", "\xc5\xbc\xc3\xb3\xc5\x82w.mnd"});
+    EXPECT_NE(check.out.find("\"file\": \"\xc5\xbc\xc3\xb3\xc5\x82w.mnd\""), std::string::npos) << check.out;
+    EXPECT_EQ(runMnd({"check", "\xc5\x82\xc4\x85ka.mnd"}).out, "\xc5\x82\xc4\x85ka.mnd: ok\n");
+}
+
 TEST(Outputs, AnInputLaterOnTheCommandLineIsNotWrittenOverEither) {
     ScratchDir dir("mnd-out");
     writeFile("a.mnd", levelOf(openMaze()));

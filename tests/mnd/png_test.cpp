@@ -235,6 +235,20 @@ TEST(PngSheet, LongLabelKeepsItsEnd) {
     EXPECT_EQ(fitted.substr(fitted.size() - 10), "/level.mnd");
 }
 
+// A name typed in UTF-8 is one glyph a character: Polish letters without
+// their marks, anything else beyond ASCII "?", a byte that is no UTF-8 one
+// "?" of its own; a long one is cut between characters.
+TEST(PngSheet, LabelDrawsOneGlyphPerCharacter) {
+    EXPECT_EQ(mnd::fittedLabel("\xc5\x82\xc4\x85ka.mnd", 624, 2), "laka.mnd");
+    EXPECT_EQ(mnd::fittedLabel("\xc5\xbb\xc3\x93\xc5\x81W \xe2\x82\xac\xf0\x9f\x98\x80", 624, 2), "ZOLW ??");
+    EXPECT_EQ(mnd::fittedLabel("\xb3\xb1ka.mnd", 624, 2), "??ka.mnd") << "Latin-2 bytes";
+    EXPECT_EQ(mnd::fittedLabel("a\xc5", 624, 2), "a?");
+    std::string longName;
+    for (int i = 0; i < 40; ++i) longName += "\xc5\xbc";   // 40 letters z with a dot
+    const std::string fitted = mnd::fittedLabel(longName + ".mnd", 78 * 2, 1);
+    EXPECT_EQ(fitted, "..." + std::string(19, 'z') + ".mnd");
+}
+
 TEST(SheetFont, EveryPrintableCharacterHasItsOwnGlyph) {
     std::set<std::array<std::uint8_t, mnd::GlyphHeight>> seen;
     for (char c = ' '; c <= '~'; ++c) {
