@@ -138,3 +138,30 @@ TEST_F(ConsoleModel, CursorAndSoundReachTheBackend) {
     EXPECT_FALSE(backend.toneOn);
     EXPECT_EQ(backend.presents, before + 1) << "a delay presents the screen first";
 }
+
+// A character without a code page 437 glyph takes one cell, moves on, wraps
+// and scrolls like any glyph; each gets its place once, and once the table
+// is full a new one shows as "?".
+TEST_F(ConsoleModel, OtherCharactersTakeOneCellEach) {
+    gotoXY(79, 25);
+    setTextColor(14);
+    writeOtherCharacter(U'\u0142');
+    writeOtherCharacter(U'\u20ac');
+    writeOtherCharacter(U'\u0142');
+    const Screen& s = model();
+    EXPECT_EQ(s.scrolls, 1u);
+    EXPECT_EQ(s.others.of(s.at(79, 24)), U'\u0142');
+    EXPECT_EQ(s.others.of(s.at(80, 24)), U'\u20ac');
+    EXPECT_EQ(s.at(1, 25), s.at(79, 24)) << "the same character, the same cell";
+    EXPECT_EQ(s.at(1, 25).colour & ColourBits, 14);
+    EXPECT_EQ(s.others.places().size(), 2u);
+    EXPECT_EQ(s.column, 2);
+    for (const Cell& c : {s.at(79, 24), s.at(80, 24)}) EXPECT_FALSE(blankGlyph(c.ch));
+
+    for (char32_t c = 0x4E00; s.others.places().size() < OtherCharacters::Capacity; ++c) writeOtherCharacter(c);
+    gotoXY(1, 1);
+    writeOtherCharacter(U'\u0105');
+    EXPECT_EQ(s.at(1, 1), (Cell{'?', 14}));
+    writeOtherCharacter(U'\u20ac');   // one already in the table still shows
+    EXPECT_EQ(s.others.of(s.at(2, 1)), U'\u20ac');
+}

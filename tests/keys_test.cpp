@@ -11,7 +11,9 @@
 namespace {
 
 using Codes = std::vector<std::uint8_t>;
+using terminal::EscapeTimeoutMs;
 using terminal::KeyDecoder;
+using terminal::SequenceTimeoutMs;
 
 // A key without a character: 0 and its scan code.
 Codes ext(std::uint8_t scan) { return {0, scan}; }
@@ -216,7 +218,121 @@ TEST(KeyDecoder, AltCharacters) {
     });
 }
 
+// ---- UTF-8 characters --------------------------------------------------------------
+
+using console::Input;
+using Inputs = std::vector<Input>;
+
+Inputs decodeUtf8Bytewise(const std::string& bytes, KeyDecoder& d) {
+    Inputs out;
+    for (char c : bytes) d.feed(std::string_view(&c, 1), out);
+    return out;
+}
+
+Input typed(std::uint8_t code, char32_t c) { return Input::typed(code, c); }
+Input key(std::uint8_t code) { return Input::keyCode(code); }
+constexpr std::uint8_t Other = console::KeyOtherCharacter;
+
+// In a UTF-8 terminal a character is one key, however many bytes; broken
+// UTF-8 is no key and takes nothing after it with it.  Fed whole or a byte
+// at a time, with keys around it.
+TEST(KeyDecoder, Utf8CharactersAreOneKeyEach) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        Inputs keys;
+    } cases[] = {
+        {"e acute: its code page 437 byte", "\xc3\xa9", {typed(130, U'\u00e9')}},
+        {"o acute", "\xc3\xb3", {typed(162, U'\u00f3')}},
+        {"u umlaut, n tilde", "\xc3\xbc\xc3\xb1", {typed(129, U'\u00fc'), typed(164, U'\u00f1')}},
+        {"no-break space", "\xc2\xa0", {typed(255, U'\u00a0')}},
+        {"l stroke: no glyph", "\xc5\x82", {typed(Other, U'\u0142')}},
+        {"z dot above", "\xc5\xbc", {typed(Other, U'\u017c')}},
+        {"euro sign, three bytes", "\xe2\x82\xac", {typed(Other, U'\u20ac')}},
+        {"four bytes", "\xf0\x9f\x98\x80", {typed(Other, U'\U0001F600')}},
+        // Glyphs below 128 stand on control keys: no Enter, ESC or bell.
+        {"the glyph of 13", "\xe2\x99\xaa", {typed(Other, U'\u266a')}},
+        {"the glyph of 27", "\xe2\x86\x90", {typed(Other, U'\u2190')}},
+        {"stray continuation", "\x82", {}},
+        {"lead then ASCII", "\xc5" "a", {key('a')}},
+        {"lead then ESC [ A", "\xc5\x1b[A", {key(0), key(72)}},
+        {"overlong slash", "\xc0\xaf", {}},
+        {"overlong three bytes", "\xe0\x80\xaf", {}},
+        {"surrogate", "\xed\xa0\x80", {}},
+        {"past U+10FFFF", "\xf4\x90\x80\x80", {}},
+        {"F5 and FF", "\xf5\xff", {}},
+        {"Alt + character", "\x1b\xc5\x82", {}},
+        {"ESC ESC + character", "\x1b\x1b\xc5\x82", {key(27)}},
+        {"ESC, broken, then a", "\x1b\x82" "a", {key('a')}},
+        {"pasted", "\x1b[200~\xc5\x82\xc3\xa9\x1b[201~", {typed(Other, U'\u0142'), typed(130, U'\u00e9')}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeyDecoder whole(true);
+        Inputs out;
+        whole.feed(c.bytes, out);
+        EXPECT_EQ(out, c.keys);
+        EXPECT_FALSE(whole.pending());
+
+        KeyDecoder bytewise(true);
+        EXPECT_EQ(decodeUtf8Bytewise(c.bytes, bytewise), c.keys);
+
+        KeyDecoder around(true);
+        Inputs got;
+        around.feed("x" + c.bytes + "y", got);
+        Inputs want{key('x')};
+        want.insert(want.end(), c.keys.begin(), c.keys.end());
+        want.push_back(key('y'));
+        EXPECT_EQ(got, want);
+    }
+}
+
+// Part of a character waits for the rest without a time limit: the decoder
+// has nothing to decide, and a timeout drops nothing.
+TEST(KeyDecoder, Utf8CharacterCutAcrossReadsIsOneKey) {
+    const std::string euro = "\xe2\x82\xac";
+    for (std::size_t cut = 1; cut < euro.size(); ++cut) {
+        KeyDecoder d(true);
+        Inputs out;
+        d.feed(euro.substr(0, cut), out);
+        EXPECT_TRUE(out.empty());
+        EXPECT_FALSE(d.pending());
+        EXPECT_EQ(d.waitMs(), -1);
+        d.timeout(out);
+        d.feed(euro.substr(cut), out);
+        EXPECT_EQ(out, (Inputs{typed(Other, U'\u20ac')}));
+    }
+}
+
+// The key-code form gives the same codes; other locales keep a byte a key.
+TEST(KeyDecoder, Utf8CodesAloneAndOtherLocales) {
+    KeyDecoder utf8(true), bytes;
+    EXPECT_EQ(decodeWhole("\xc5\x82\xc3\xa9!", utf8), (Codes{Other, 130, '!'}));
+    EXPECT_EQ(decodeWhole("\xc5\x82\xc3\xa9!", bytes), (Codes{0xc5, 0x82, 0xc3, 0xa9, '!'}));
+}
+
 // ---- Timeout -------------------------------------------------------------------------
+
+// Only a lone ESC is decided by the short wait; a begun sequence waits long.
+TEST(KeyDecoder, WaitsShortAfterALoneEscapeAndLongInsideASequence) {
+    const struct {
+        std::string bytes;
+        int wait;
+    } cases[] = {
+        {"", -1},           {"a", -1},         {esc(""), EscapeTimeoutMs}, {esc(esc("")), EscapeTimeoutMs},
+        {esc("["), SequenceTimeoutMs},         {esc("[<0;10"), SequenceTimeoutMs},
+        {esc("O"), SequenceTimeoutMs},         {esc("[M!"), SequenceTimeoutMs},
+        {esc("]0;t"), SequenceTimeoutMs},      {esc("]0;t\x1b"), SequenceTimeoutMs},
+        {esc("[A"), -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(printable(c.bytes));
+        KeyDecoder d(true);
+        Codes out;
+        d.feed(c.bytes, out);
+        EXPECT_EQ(d.waitMs(), c.wait);
+    }
+}
 
 TEST(KeyDecoder, TimeoutSettlesWhatIsPending) {
     const std::vector<Case> cases = {

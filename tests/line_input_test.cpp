@@ -5,6 +5,8 @@
 #include <string>
 
 #include "console/console.h"
+#include "formats/utf8.h"
+#include "formats/cp437.h"
 #include "scripted_backend.h"
 #include "job_helpers.h"
 #include "runtime/run_error.h"
@@ -156,6 +158,93 @@ TEST_F(LineInput, FullLineStillEditsAndErases) {
     std::string full(254, 'q');
     EXPECT_EQ(typed(text(full) + text("zz") + Bytes{Backspace} + text("w") + Bytes{Enter}, 255),
               std::string(253, 'q') + "w");
+}
+
+// ---- readLine: characters typed in UTF-8 ------------------------------
+
+// The line from (column, row) as the screen shows it, in UTF-8: each cell's
+// code page 437 glyph, or its other character.
+std::string shownLine(const Screen& s, int column, int row, int cells) {
+    std::string out;
+    for (int c = column; c < column + cells; ++c) {
+        const Cell& cell = s.at(c, row);
+        if (isOtherCharacter(cell)) out += formats::encodeUtf8(s.others.of(cell)).view();
+        else out += formats::cp437ToUtf8(cell.ch);
+    }
+    return out;
+}
+
+class Utf8LineInput : public LineInput {
+protected:
+    // The pieces as a UTF-8 terminal's reads bring them; a lone "\x1b" is
+    // the ESC key (the time-out decides it on a terminal).
+    std::string typedUtf8(const std::vector<std::string>& pieces, int maximum = 255) {
+        backend.typeUtf8(true);
+        for (const std::string& piece : pieces) {
+            if (piece == "\x1b") backend.add({Escape});
+            else backend.addBytes(piece);
+        }
+        std::string result = readLine(maximum);
+        EXPECT_EQ(backend.keysLeft(), 0u) << "keys left after Enter";
+        return result;
+    }
+};
+
+// A character is one place and one step whatever its bytes: moved over,
+// overwritten and erased whole.  Left "\x1b[D", Right "\x1b[C", Home
+// "\x1b[H", End "\x1b[F", Backspace DEL.
+TEST_F(Utf8LineInput, EditingKeysTakeWholeCharacters) {
+    const struct {
+        const char* name;
+        std::vector<std::string> pieces;
+        std::string result, screen;
+    } cases[] = {
+        {"typed", {"\xc5\x82\xc4\x85ka\r"}, "\xc5\x82\xc4\x85ka", "\xc5\x82\xc4\x85ka "},
+        {"backspace", {"\xc5\x82\xc4\x85ka\x7f\x7f\r"}, "\xc5\x82\xc4\x85", "\xc5\x82\xc4\x85   "},
+        {"backspace after a three-byte one", {"a\xe2\x82\xac\x7f\r"}, "a", "a  "},
+        {"left then overwrite", {"\xc5\xbc\xc3\xb3\xc5\x82w\x1b[D\x1b[DX\r"}, "\xc5\xbc\xc3\xb3Xw",
+         "\xc5\xbc\xc3\xb3Xw "},
+        {"overwrite a four-byte one", {"a\xf0\x9f\x98\x80" "b\x1b[D\x1b[D\xc5\x9b\r"}, "a\xc5\x9b" "b",
+         "a\xc5\x9b" "b "},
+        {"home, overwrite, end, append", {"ab\x1b[H\xc4\x99\x1b[F\xc4\x87\r"}, "\xc4\x99" "b\xc4\x87",
+         "\xc4\x99" "b\xc4\x87 "},
+        {"escape erases", {"\xc4\x99\xe2\x82\xac", "\x1b", "\xc3\xb3\r"}, "\xc3\xb3", "\xc3\xb3  "},
+        {"a character cut across reads", {"x\xc5", "\x82y\r"}, "x\xc5\x82y", "x\xc5\x82y "},
+        {"broken bytes type nothing", {"a\x82\xc0\xaf\xc5" "b\r"}, "ab", "ab "},
+        {"C1 controls type nothing", {"a\xc2\x85" "b\r"}, "ab", "ab "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetModel();
+        gotoXY(30, 10);
+        setTextColor(14);
+        EXPECT_EQ(typedUtf8(c.pieces), c.result);
+        EXPECT_EQ(shownLine(model(), 30, 10, static_cast<int>(formats::utf8Length(c.screen))), c.screen);
+        EXPECT_EQ(model().column, 1);
+        EXPECT_EQ(model().row, 11);
+    }
+}
+
+// Eight two-byte letters fill an eight-character name; a ninth shows but is
+// cut off whole.
+TEST_F(Utf8LineInput, TheLimitCountsCharactersAndNeverSplitsOne) {
+    const std::string eight = "\xc5\xbc\xc3\xb3\xc5\x82\xc4\x87\xc4\x85\xc4\x99\xc5\x84\xc5\x9b";   // żółćąęńś
+    gotoXY(3, 2);
+    EXPECT_EQ(typedUtf8({eight + "\r"}, 8), eight);
+    resetModel();
+    gotoXY(3, 2);
+    EXPECT_EQ(typedUtf8({eight + "\xc5\xba\r"}, 8), eight);
+    EXPECT_EQ(shownLine(model(), 3, 2, 9), eight + "\xc5\xba");
+}
+
+TEST_F(Utf8LineInput, AtMost254CharactersAreTaken) {
+    std::string many;
+    for (int i = 0; i < 260; ++i) many += "\xc5\x82";
+    gotoXY(1, 1);
+    const std::string got = typedUtf8({many + "\r"});
+    EXPECT_EQ(formats::utf8Length(got), 254u);
+    EXPECT_EQ(got, many.substr(0, 2 * 254));
+    EXPECT_EQ(model().row, 1 + 254 / 80 + 1);
 }
 
 // ---- readNumber ---------------------------------------------------------

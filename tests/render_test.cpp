@@ -940,3 +940,111 @@ TEST(RenderAscii, FullBlocksAreReverseBlanksInTheirColour) {
     EXPECT_EQ(console.show(b), "\x1b[7;37m \x1b[1;33m \x1b[27mx");
     EXPECT_TRUE(showsOn(console.term, b, false));
 }
+
+// ---- other characters: typed characters without a code page 437 glyph ----
+
+namespace {
+
+// What a terminal shows for an other character: itself where it takes one
+// cell of a UTF-8 terminal, "?" everywhere else.
+char32_t otherShown(char32_t c, bool utf8) {
+    const bool narrow = c == U'\u0142' || c == U'\u017c' || c == U'\u20ac' || c == U'\u0105' || c == U'\u2665';
+    return utf8 && narrow ? c : U'?';
+}
+
+// Every cell as cellShows checks it, other characters as otherShown says.
+::testing::AssertionResult showsOthers(const Term& t, const Screen& s, bool utf8) {
+    for (int r = 1; r <= Rows; ++r)
+        for (int c = 1; c <= Columns; ++c) {
+            const Term::Cell& tc = t.at(c, r);
+            const console::Cell& mc = s.at(c, r);
+            if (!isOtherCharacter(mc)) {
+                auto ok = cellShows(t, tc, mc, utf8);
+                if (!ok) return ok << " at " << c << "," << r;
+                continue;
+            }
+            const char32_t want = otherShown(s.others.of(mc), utf8);
+            int ansi = tc.fg;
+            if (t.linuxConsole() && tc.bold && ansi >= 0 && ansi < 8) ansi += 8;
+            if (tc.glyph != want || tc.reverse || tc.bg != 0 || ansi < 0 || AnsiToConsole[ansi] != (mc.colour & 15))
+                return ::testing::AssertionFailure() << "other character at " << c << "," << r << ": U+" << std::hex
+                                                     << unsigned(tc.glyph) << " for U+" << unsigned(s.others.of(mc));
+        }
+    return ::testing::AssertionSuccess();
+}
+
+}  // namespace
+
+// Narrow letters as themselves; wide, combining and formatting characters
+// (and everything without UTF-8) as "?", one cell each, so what follows them
+// stands where the model has it.
+TEST_P(RenderFolded, OtherCharactersShowAsThemselvesOrQuestionMarks) {
+    const auto [linux, utf8] = GetParam();
+    const char32_t typed[] = {U'\u0142', U'\u20ac', U'\U0001F600', U'\u4e2d', U'\u0301', U'\u200b', U'\u202e',
+                              U'\u0085', U'\u2665', U'\u017c'};
+    for (int rows : {Rows, FoldedRows}) {
+        Rig rig(linux, rows, utf8);
+        Screen s;
+        s.cursorVisible = false;
+        for (int row = 1; row <= Rows; ++row) s.at(1, row) = {'|', 7};   // no blank row: a 24-row terminal leaves out the top
+        int column = 5;
+        for (char32_t c : typed) {
+            s.at(column++, 3) = s.others.cellFor(c, 14);
+            s.at(column++, 3) = {'x', 12};
+        }
+        const std::string bytes = rig.show(s);
+        const int row = rows == Rows ? 3 : 2;
+        for (std::size_t k = 0; k < std::size(typed); ++k) {
+            EXPECT_EQ(rig.term.at(5 + 2 * static_cast<int>(k), row).glyph, otherShown(typed[k], utf8)) << k;
+            EXPECT_EQ(rig.term.at(6 + 2 * static_cast<int>(k), row).glyph, U'x') << k;
+        }
+        if (!utf8) {
+            EXPECT_TRUE(std::none_of(bytes.begin(), bytes.end(), [](char b) { return static_cast<unsigned char>(b) >= 0x80; }));
+        }
+        EXPECT_EQ(rig.renderer.frame(s), "") << "an unchanged screen sends nothing";
+    }
+}
+
+// Random typing of other characters among code page 437 text, the same cell
+// getting another character: the terminal shows each frame exactly and an
+// unchanged frame costs nothing.  More characters than one page of the
+// table holds, so cells whose place byte is the full block's (219) or a
+// control byte appear too.
+TEST_P(RenderFolded, RandomOtherCharactersAreShownExactly) {
+    const auto [linux, utf8] = GetParam();
+    const char32_t letters[] = {U'\u0142', U'\u017c', U'\u20ac', U'\u0105', U'\u2665'};
+    std::mt19937 rng(99);
+    Rig rig(linux, Rows, utf8);
+    Screen s;
+    s.cursorVisible = false;
+    for (int step = 0; step < 400; ++step) {
+        for (int k = 0; k < 6; ++k) {
+            // Mostly the five narrow letters; else one of 600 wide CJK ones.
+            const char32_t c = rng() % 3 ? letters[rng() % 5] : char32_t(0x4E00 + rng() % 600);
+            const int col = 1 + int(rng() % Columns), row = 1 + int(rng() % Rows);
+            if (rng() % 4 == 0) s.at(col, row) = {static_cast<std::uint8_t>(33 + rng() % 200), std::uint8_t(rng() % 16)};
+            else s.at(col, row) = s.others.cellFor(c, std::uint8_t(rng() % 16));
+        }
+        rig.show(s);
+        ASSERT_TRUE(showsOthers(rig.term, s, utf8)) << "step " << step;
+        ASSERT_EQ(rig.renderer.frame(s), "") << "step " << step;
+    }
+    EXPECT_GT(s.others.places().size(), std::size_t(console::OtherCharacters::PlacesPerPage));
+}
+
+// A screen whose table of other characters is another one (a second
+// screen shown by the same renderer) is painted anew, not taken for the
+// cells already shown.
+TEST(RenderOtherCharacters, AnotherTableRepaints) {
+    Rig rig;
+    Screen a, b;
+    a.cursorVisible = b.cursorVisible = false;
+    a.at(1, 1) = a.others.cellFor(U'\u0142', 7);
+    b.at(1, 1) = b.others.cellFor(U'\u20ac', 7);
+    ASSERT_EQ(a.at(1, 1), b.at(1, 1)) << "the same place in both tables";
+    rig.show(a);
+    EXPECT_EQ(rig.term.at(1, 1).glyph, U'\u0142');
+    rig.show(b);
+    EXPECT_EQ(rig.term.at(1, 1).glyph, U'\u20ac');
+    EXPECT_TRUE(showsOthers(rig.term, b, true));
+}
