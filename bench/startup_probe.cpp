@@ -4,13 +4,17 @@
 // against each yardstick (the minimal terminal program the bench builds,
 // linked statically and dynamically), all in turns.  Peak memory comes from
 // GNU time -v when it is installed, and from the child's resource usage
-// (wait4).
+// (wait4).  Then, for the first program, the delay of two keys in the
+// editor: from writing an arrow to the position display showing the move,
+// and from writing ESC to the save dialogue's question (ESC waits for what
+// may follow it, since it also begins every escape sequence).
 //
 //   startup_probe RUNS PROGRAM... --against YARDSTICK...
 //   startup_probe --once COMMAND [ARGUMENT...]
 // The second form makes one such run of COMMAND (under valgrind, say) and
 // ends with its exit status.
 #include <fcntl.h>
+#include <signal.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/resource.h>
@@ -41,10 +45,10 @@ double nowMs() {
 }
 
 // Read the pty until `text` has appeared in `seen` (true) or the child is
-// gone or the wait ran out (false).
+// gone or the wait ran out (false).  An empty `text` waits for any output.
 bool readUntil(int fd, std::string& seen, const char* text) {
     double until = nowMs() + WaitMs;
-    while (seen.find(text) == std::string::npos) {
+    while (seen.find(text) == std::string::npos || (*text == '\0' && seen.empty())) {
         int left = static_cast<int>(until - nowMs());
         if (left <= 0) return false;
         pollfd p{fd, POLLIN, 0};
@@ -55,6 +59,13 @@ bool readUntil(int fd, std::string& seen, const char* text) {
         seen.append(buf, static_cast<std::size_t>(n));
     }
     return true;
+}
+
+// Read whatever comes until nothing has come for `quietMs`.
+void drainFor(int fd, int quietMs) {
+    char buf[4096];
+    for (pollfd p{fd, POLLIN, 0}; poll(&p, 1, quietMs) > 0;)
+        if (read(fd, buf, sizeof buf) <= 0) return;
 }
 
 void drain(int fd) {
@@ -68,14 +79,12 @@ struct Probe {
     int status = 0;
 };
 
-// One run; `argv` is what the child executes.
-Probe runOnce(const std::vector<const char*>& argv) {
-    Probe probe;
+// `argv` started in a new 80 x 25 pseudo-terminal, whose master side goes
+// to `master`.  With a `folder`, the child runs there in a UTF-8 locale.
+pid_t startInTerminal(int& master, const std::vector<const char*>& argv, const char* folder = nullptr) {
     winsize ws{};
     ws.ws_row = 25;
     ws.ws_col = 80;
-    int master = -1;
-    double start = nowMs();
     pid_t pid = forkpty(&master, nullptr, nullptr, &ws);
     if (pid < 0) {
         std::perror("forkpty");
@@ -83,9 +92,22 @@ Probe runOnce(const std::vector<const char*>& argv) {
     }
     if (pid == 0) {
         setenv("TERM", "xterm-256color", 1);
+        if (folder) {
+            setenv("LC_ALL", "C.UTF-8", 1);
+            if (chdir(folder) != 0) _exit(126);
+        }
         execv(argv[0], const_cast<char* const*>(argv.data()));
         _exit(127);
     }
+    return pid;
+}
+
+// One run; `argv` is what the child executes.
+Probe runOnce(const std::vector<const char*>& argv) {
+    Probe probe;
+    int master = -1;
+    double start = nowMs();
+    pid_t pid = startInTerminal(master, argv);
     std::string seen;
     if (readUntil(master, seen, TitlePrompt)) probe.titleMs = nowMs() - start;
     // Any key leaves the title screen; "0" in the menu ends the program.
@@ -97,6 +119,48 @@ Probe runOnce(const std::vector<const char*>& argv) {
     probe.maxRssKb = ru.ru_maxrss;
     close(master);
     return probe;
+}
+
+// The editor's key delays, one run: an arrow, then ESC; -1 when the
+// screen never showed the key's effect.  The program runs in a scratch
+// folder, where the save leaves its level.
+struct KeyDelays {
+    double arrowMs = -1, escapeMs = -1;
+};
+
+KeyDelays keyDelaysOnce(const char* path) {
+    KeyDelays d;
+    char folder[] = "/tmp/startup-probe-keys-XXXXXX";
+    char* program = realpath(path, nullptr);   // the child runs in the folder
+    if (!program || !mkdtemp(folder)) return free(program), d;
+    int master = -1;
+    pid_t pid = startInTerminal(master, {program, nullptr}, folder);
+    // Write `bytes`, then read until the output after them holds `shows`
+    // (any output at all when it is empty): the time that took.
+    auto key = [&](const char* bytes, const char* shows) {
+        const double start = nowMs();
+        [[maybe_unused]] ssize_t w = write(master, bytes, std::strlen(bytes));
+        std::string after;
+        if (!readUntil(master, after, shows)) return -1.0;
+        return nowMs() - start;
+    };
+    std::string title;
+    if (readUntil(master, title, TitlePrompt) && key(" ", MenuHeading) >= 0 && key("1", "Zmiana obiektu") >= 0) {
+        drainFor(master, 50);   // the rest of the editor's first screen
+        d.arrowMs = key("\x1b[C", "");   // only the changed digit is sent
+        drainFor(master, 50);
+        d.escapeMs = key("\x1b", "Pod jaka nazwa");
+        key("t\r", "Ile przeszkod");
+        key("0\r", "\x01never\x01");
+    }
+    int status = 0;
+    kill(pid, SIGKILL);   // ended by then; never left behind
+    waitpid(pid, &status, 0);
+    close(master);
+    std::remove((std::string(folder) + "/t.mnd").c_str());
+    rmdir(folder);
+    free(program);
+    return d;
 }
 
 double median(std::vector<double> v) {
@@ -224,6 +288,25 @@ int main(int argc, char** argv) {
         }
         const long peak = peaks[0] >= 0 ? peaks[0] : subjects[0].maxRssKb;
         std::printf("  peak memory < 1.5 MB (1536 kB): %ld kB  %s\n", peak, peak < 1536 ? "met" : "NOT MET");
+
+        // Key delays of the program that ships.
+        std::vector<double> arrows, escapes;
+        const int keyRuns = std::min(runs, 20);
+        for (int i = 0; i < keyRuns; ++i) {
+            KeyDelays d = keyDelaysOnce(subjects[0].path);
+            if (d.arrowMs >= 0) arrows.push_back(d.arrowMs);
+            if (d.escapeMs >= 0) escapes.push_back(d.escapeMs);
+        }
+        std::printf("\nKey to screen in the editor, %d runs (median, min, max ms):\n", keyRuns);
+        auto row = [](const char* what, std::vector<double>& v) {
+            if (v.empty()) return std::printf("  %-52s never shown\n", what), void();
+            std::printf("  %-52s %8.1f %8.1f %8.1f\n", what, median(v), *std::min_element(v.begin(), v.end()),
+                        *std::max_element(v.begin(), v.end()));
+        };
+        row("an arrow key, to the position display moving", arrows);
+        row("ESC, to the save dialogue's question", escapes);
+        allRan = allRan && arrows.size() == static_cast<std::size_t>(keyRuns) &&
+                 escapes.size() == static_cast<std::size_t>(keyRuns);
     }
     return allRan ? 0 : 1;
 }
