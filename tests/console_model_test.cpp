@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "console/console.h"
+#include "formats/cp437.h"
 #include "scripted_backend.h"
 #include "support.h"
 
@@ -156,7 +157,7 @@ TEST_F(ConsoleModel, OtherCharactersTakeOneCellEach) {
     EXPECT_EQ(s.at(1, 25).colour & ColourBits, 14);
     EXPECT_EQ(s.others.places().size(), 2u);
     EXPECT_EQ(s.column, 2);
-    for (const Cell& c : {s.at(79, 24), s.at(80, 24)}) EXPECT_FALSE(blankGlyph(c.ch));
+    for (const Cell& c : {s.at(79, 24), s.at(80, 24)}) EXPECT_FALSE(formats::blankGlyph(c.ch));
 
     for (char32_t c = 0x4E00; s.others.places().size() < OtherCharacters::Capacity; ++c) writeOtherCharacter(c);
     gotoXY(1, 1);
