@@ -120,7 +120,7 @@ bool isUtf8Of(std::string_view bytes, char32_t c) {
 class Reference {
 public:
     // True when `byte` arrives with no sequence pending (after any part of
-    // the pending sequence it ends has been settled).
+    // the pending sequence it ends has been decided).
     bool outside(std::uint8_t byte) {
         for (;;) {
             switch (state_) {

@@ -1,5 +1,5 @@
 // Terminal key decoding: byte forms of each key family, timeouts, sequences
-// split across reads, swallowed reports and overlong garbage.
+// split across reads, dropped reports and overlong garbage.
 #include "terminal/keys.h"
 
 #include <gtest/gtest.h>
@@ -334,7 +334,7 @@ TEST(KeyDecoder, WaitsShortAfterALoneEscapeAndLongInsideASequence) {
     }
 }
 
-TEST(KeyDecoder, TimeoutSettlesWhatIsPending) {
+TEST(KeyDecoder, TimeoutDecidesWhatIsPending) {
     const std::vector<Case> cases = {
         {esc(""), {27}},
         {esc(esc("")), {27, 27}},
@@ -360,7 +360,7 @@ TEST(KeyDecoder, TimeoutSettlesWhatIsPending) {
         d.timeout(out);
         EXPECT_EQ(out, c.codes);
         EXPECT_FALSE(d.pending());
-        // Settled: the next byte is an ordinary key again.
+        // Decided: the next byte is an ordinary key again.
         d.feed("x", out);
         EXPECT_EQ(out, concat(c.codes, {'x'}));
     }
@@ -401,7 +401,7 @@ TEST(KeyDecoder, SplitSequenceIsOneKeyAndStaysPending) {
 
 // ---- Sequences that name no key ------------------------------------------------------
 
-TEST(KeyDecoder, UnknownSequencesAreSwallowedWhole) {
+TEST(KeyDecoder, UnknownSequencesAreDroppedWhole) {
     expectComplete({
         {esc("]0;window title\x07"), {}},               // OSC ended by BEL
         {esc("]11;rgb:ffff/0000/0000\x1b\\"), {}},      // OSC ended by ESC backslash
@@ -490,7 +490,7 @@ TEST(KeyDecoder, OverlongGarbageIsDroppedAndBounded) {
     EXPECT_EQ(decodeWhole(esc("[") + std::string(50, '0') + "1;5A", d), ext(141));
 }
 
-TEST(KeyDecoder, OverlongUnfinishedSequenceSettlesOnTimeout) {
+TEST(KeyDecoder, OverlongUnfinishedSequenceEndsOnTimeout) {
     KeyDecoder d;
     Codes out;
     d.feed(esc("[") + std::string(500, '7'), out);

@@ -116,7 +116,7 @@ TEST(MouseDecoder, OldEncodingButtonsActionsAndModifiers) {
     });
 }
 
-// Malformed reports are swallowed whole like any unknown sequence: no key,
+// Malformed reports are dropped whole like any unknown sequence: no key,
 // no report, and the keys around them survive.
 TEST(MouseDecoder, MalformedReportsGiveNothing) {
     const std::string bad[] = {
@@ -178,8 +178,8 @@ TEST(MouseDecoder, TimeoutDropsAnUnfinishedReport) {
     }
 }
 
-// The key-only form swallows reports, as it did before the mouse counted.
-TEST(MouseDecoder, KeyOnlyFeedSwallowsReports) {
+// The key-only form drops reports, as it did before the mouse counted.
+TEST(MouseDecoder, KeyOnlyFeedDropsReports) {
     KeyDecoder d;
     std::vector<std::uint8_t> codes;
     d.feed(join("a", sgr(0, 10, 5), x10(0, 10, 5), "b"), codes);

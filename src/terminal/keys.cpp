@@ -142,7 +142,7 @@ struct NumberKey {
 };
 
 // ESC [ <n> ~ (also with the rxvt suffixes below). 200/201, the paste
-// markers, are deliberately absent: they are swallowed and the pasted text
+// markers, are deliberately absent: they are dropped and the pasted text
 // between them decodes as typed keys.
 constexpr NumberKey TildeKeys[] = {
     {1, Home},  {2, Ins},   {3, Del},   {4, End},   {5, PgUp},  {6, PgDn},
