@@ -3,8 +3,8 @@
 // itself, the program ends at once with error 5 and reads or writes nothing
 // (no binary data from the keyboard or onto the screen); redirected to a
 // file it works as before; closed, it gives the platform's error (EBADF, 9),
-// never the terminal.  And the screen is up to date while a file read
-// waits.
+// never the terminal.  A fifo with nobody at its other end makes nothing
+// wait.  And the screen is up to date while a file read waits.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -179,6 +179,42 @@ TEST_F(StandardStreams, ClosedStandardStreamGivesEbadf) {
         fs::remove(dir.path() / "stderr.txt");
         expectNothingWritten();
     }
+}
+
+// ---- fifos: no file operation waits for another program -----------------------
+
+// A level that is a fifo nobody writes reads as an empty file: the editor
+// comes up at once.  Saved back over the fifo, which nobody reads, the save
+// fails at once, where the file is created, with the platform's number
+// (ENXIO), and the maze is rescued.
+TEST_F(StandardStreams, LevelFifoThatNobodyWritesReadsAsEmpty) {
+    ASSERT_EQ(::mkfifo((dir.path() / "rura.mnd").c_str(), 0600), 0);
+    PtySession s(dir.path(), ProgramPath);
+    ASSERT_TRUE(runJob(s, "2", {{">>", "rura\r"}}));
+    ASSERT_TRUE(s.waitFor(Legend, 0, 2000)) << "opening the fifo waited for a writer";
+    s.waitQuiet();
+    s.write("\x1b");
+    ChildEnd end = s.waitEnd(2000);
+    EXPECT_TRUE(end.exited(ENXIO)) << end.describe();
+    EXPECT_TRUE(reported(dir.path(), ENXIO));
+    EXPECT_TRUE(isRescueOf(dir.path() / "ratunek.mnd",
+                           formats::decodeLevel(Bytes(formats::LevelCountOffset, formats::PastEndByte))));
+    struct stat st{};
+    ASSERT_EQ(::lstat((dir.path() / "rura.mnd").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+// A picture name that is a fifo nobody reads: ENXIO at once, nothing
+// written anywhere.
+TEST_F(StandardStreams, PictureFifoThatNobodyReadsFailsAtOnce) {
+    ASSERT_EQ(::mkfifo((dir.path() / "rura.bmp").c_str(), 0600), 0);
+    before_.insert("rura.bmp");
+    PtySession s(dir.path(), ProgramPath);
+    ASSERT_TRUE(runJob(s, "4", {{ExportLevel, "lvl.mnd\r"}, {ExportPicture, "rura.bmp\r"}}));
+    ChildEnd end = s.waitEnd(2000);
+    EXPECT_TRUE(end.exited(ENXIO)) << end.describe();
+    EXPECT_TRUE(reported(dir.path(), ENXIO));
+    expectNothingWritten();
 }
 
 // ---- the screen while a read waits ---------------------------------------------

@@ -220,6 +220,12 @@ void checkCommand(const CLI::App& command, const CommandEntry& entry, const Argu
     if (!entry.operand.several && a.files.size() > 1) throw UsageError{"unexpected argument '" + a.files[1] + "'"};
     if (!a.output.empty() && a.files.size() != 1)
         throw UsageError{"--output takes exactly one input file; use --dir for several"};
+    // A file or folder named by nothing is no file beside the input.
+    for (const char* name : {"--output", "--dir", "--template", "--sheet"}) {
+        const CLI::Option* option = command.get_option_no_throw(name);
+        if (option && option->count() > 0 && !option->results().empty() && option->results().front().empty())
+            throw UsageError{"option '" + std::string(name) + "' needs a name, not an empty one"};
+    }
 }
 
 // CLI11's own findings, in the same words.

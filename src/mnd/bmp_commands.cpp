@@ -15,10 +15,6 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 constexpr const char* PictureExtension = ".bmp";
 
-std::string outputOf(const Arguments& a, const std::string& input, const char* extension) {
-    return a.output.empty() ? outputNameFor(input, extension, a.dir) : a.output;
-}
-
 // The head of every picture: what the export copies of the template file,
 // or the built-in template, the bytes that ship as planszow.dat.
 bool pictureHead(const Arguments& a, Bytes& head) {
@@ -41,7 +37,7 @@ bool pictureHead(const Arguments& a, Bytes& head) {
 int runToBmp(const Arguments& a) {
     const InputSet inputs = inputSetOf(a);
     Bytes head;
-    if (!pictureHead(a, head)) return ExitTrouble;  // no picture can be made
+    if (!outputsApart(a, PictureExtension, inputs) || !pictureHead(a, head)) return ExitTrouble;
     ExitStatus status;
     for (const std::string& name : a.files) {
         const auto level = readInput(name);
@@ -64,6 +60,7 @@ int runToBmp(const Arguments& a) {
 
 int runNormalize(const Arguments& a) {
     const InputSet inputs = inputSetOf(a);
+    if (!outputsApart(a, PictureExtension, inputs)) return ExitTrouble;
     const Bytes head = formats::pictureTemplate();
     ExitStatus status;
     for (const std::string& name : a.files) {
@@ -90,6 +87,7 @@ int runFromBmp(const Arguments& a) {
     }
     const std::uint8_t count = formats::obstacleCount(number);
     const InputSet inputs = inputSetOf(a);
+    if (!outputsApart(a, formats::LevelExtension, inputs)) return ExitTrouble;
     ExitStatus status;
     for (const std::string& name : a.files) {
         const auto picture = readInput(name);

@@ -2,6 +2,7 @@
 #pragma once
 #include "mnd/arguments.h"
 #include "mnd/input_file.h"
+#include "mnd/output_file.h"
 
 namespace mnd {
 
@@ -18,5 +19,12 @@ int runPalette(const Arguments& a);
 
 // The inputs of a run, known before anything is written.
 InputSet inputSetOf(const Arguments& a);
+
+// The output of a command that writes one file per input: --output, or the
+// input's name with `extension`, inside --dir when given.
+std::string outputOf(const Arguments& a, const std::string& input, const char* extension);
+// Every such output of the run; false after the message when two inputs
+// would write one file, before anything is written.
+bool outputsApart(const Arguments& a, const char* extension, const InputSet& inputs);
 
 }  // namespace mnd

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "mnd/diagnostics.h"
+#include "runtime/system_calls.h"
 
 namespace mnd {
 
@@ -52,13 +53,23 @@ std::optional<InputFile> readInput(const std::string& name) {
     InputFile file;
     file.name = name;
     if (name == StandardStream) {
+        // Read once: a second "-" is the same file again.
+        static std::optional<InputFile> standardInput;
+        if (standardInput) return standardInput;
+        // A terminal there is the keyboard, never file data.
+        if (::isatty(STDIN_FILENO)) {
+            reportFileError(name, "standard input is the terminal, not a file");
+            return std::nullopt;
+        }
         if (!readAll(STDIN_FILENO, file)) {
             reportFileError(name, std::strerror(errno));
             return std::nullopt;
         }
+        standardInput = file;
         return file;
     }
-    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    // A fifo that nobody writes is an empty file: opening never waits.
+    const int fd = runtime::openNotWaiting(name.c_str(), O_RDONLY);
     if (fd < 0) {
         reportFileError(name, std::strerror(errno));
         return std::nullopt;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 #include "mnd/diagnostics.h"
 
@@ -87,6 +88,45 @@ bool writeOutput(const std::string& path, std::span<const std::uint8_t> bytes, c
                  Content content) {
     OutputStream out;
     return out.open(path, inputs, content) && out.write(bytes) && out.close() && out.putInPlace();
+}
+
+namespace {
+// What tells two output names apart: the file itself where it exists, else
+// the folder it is to go into and its name there, else the name made whole.
+struct OutputKey {
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::string name;
+    bool operator==(const OutputKey&) const = default;
+};
+
+OutputKey keyOf(const std::string& path) {
+    if (const auto file = runtime::identify(path)) return {file->device, file->inode, {}};
+    const std::filesystem::path p(path);
+    const std::string folder = p.has_parent_path() ? p.parent_path().string() : ".";
+    if (const auto dir = runtime::identify(folder)) return {dir->device, dir->inode, p.filename().string()};
+    std::error_code ignored;
+    return {0, 0, std::filesystem::absolute(p, ignored).lexically_normal().string()};
+}
+}  // namespace
+
+bool outputsDistinct(const std::vector<PlannedOutput>& outputs, const InputSet& inputs) {
+    std::vector<std::optional<OutputKey>> keys;
+    keys.reserve(outputs.size());
+    for (const PlannedOutput& out : outputs) {
+        const bool counted = out.path != StandardStream && !inputs.holds(out.path);
+        keys.push_back(counted ? std::optional<OutputKey>(keyOf(out.path)) : std::nullopt);
+    }
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        if (!keys[i]) continue;
+        for (std::size_t k = 0; k < i; ++k) {
+            if (keys[k] != keys[i]) continue;
+            reportFileError(outputs[i].path, "the output of both " + outputs[k].from + " and " + outputs[i].from +
+                                                 "; nothing written");
+            return false;
+        }
+    }
+    return true;
 }
 
 std::string outputNameFor(const std::string& input, const std::string& extension, const std::string& dir) {

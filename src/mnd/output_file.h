@@ -58,6 +58,19 @@ private:
 bool writeOutput(const std::string& path, std::span<const std::uint8_t> bytes, const InputSet& inputs,
                  Content content = Content::Binary);
 
+// One output a run is to write, and what it is made from (an input, or
+// "--sheet").
+struct PlannedOutput {
+    std::string path;
+    std::string from;
+};
+
+// Are `outputs` all different files, whatever names they go by?  False
+// after "mnd: OUT: the output of both A and B; nothing written" for the
+// first two that are one file.  The standard output may take several, and
+// an output that is one of `inputs` is left to the refusal of each write.
+bool outputsDistinct(const std::vector<PlannedOutput>& outputs, const InputSet& inputs);
+
 // The default name of an output made from `input`: its name with the
 // extension `extension` (".bmp") in place of its own, inside `dir` when
 // that is not empty.  The standard input gives the standard output.

@@ -49,11 +49,18 @@ int runPng(const Arguments& a) {
     // With --sheet alone only the sheet is written.
     const bool eachFile = a.sheet.empty() || !a.output.empty() || !a.dir.empty();
     std::optional<SheetWriter> sheet;
+    std::vector<PlannedOutput> outputs;
+    if (eachFile)
+        for (const std::string& name : a.files) outputs.push_back({outputOf(a, name, PngExtension), name});
     if (!a.sheet.empty()) {
         const auto perSheet = perSheetOf(a);
         if (!perSheet) return ExitTrouble;
-        sheet.emplace(a.sheet, static_cast<int>(a.files.size()), *perSheet, a.scale, inputs);
+        const int files = static_cast<int>(a.files.size());
+        for (int page = 1; page <= (files + *perSheet - 1) / *perSheet; ++page)
+            outputs.push_back({sheetPageName(a.sheet, page), "--sheet"});
+        sheet.emplace(a.sheet, files, *perSheet, a.scale, inputs);
     }
+    if (!outputsDistinct(outputs, inputs)) return ExitTrouble;
     ExitStatus status;
     for (const std::string& name : a.files) {
         const auto file = readInput(name);
@@ -71,8 +78,7 @@ int runPng(const Arguments& a) {
         }
         const formats::Grid& grid = *maze;
         if (eachFile) {
-            const std::string output = a.output.empty() ? outputNameFor(name, PngExtension, a.dir) : a.output;
-            if (!writePreview(output, grid, a.scale, inputs)) status.raise(ExitTrouble);
+            if (!writePreview(outputOf(a, name, PngExtension), grid, a.scale, inputs)) status.raise(ExitTrouble);
         }
         if (sheet && !sheet->add(name, grid)) status.raise(ExitTrouble);
     }

@@ -277,6 +277,25 @@ TEST(Check, StandardInput) {
     EXPECT_EQ(run.exitCode, 0);
 }
 
+// Standard input named twice is read once: both see the same file.
+TEST(Check, StandardInputTwiceIsOneFile) {
+    ScratchDir dir("mnd-check");
+    const Bytes level = levelOf(twoObstaclesOnEveryWay(), 1);
+    const MndRun run = runMnd({"check", "-", "-"}, std::string(level.begin(), level.end()));
+    const std::string line = "-: warning: reaching a goal needs 2 obstacles eaten, the level allows 1\n";
+    EXPECT_EQ(run.out, line + line);
+    EXPECT_EQ(run.exitCode, 0);
+}
+
+// Standard input that is the terminal is the keyboard, no file: refused at
+// once, as the editor refuses it, instead of waiting for typed bytes.
+TEST(Check, StandardInputOnATerminalIsRefused) {
+    ScratchDir dir("mnd-check");
+    const MndRun run = runMndOnTerminal({"check", "-"});
+    EXPECT_EQ(run.exitCode, 2) << run.out;
+    EXPECT_NE(run.out.find("mnd: -: standard input is the terminal, not a file"), std::string::npos) << run.out;
+}
+
 TEST(Check, EndlessInputIsReadOnlyUpToALimit) {
     const MndRun run = runMnd({"check", "/dev/zero"});
     EXPECT_EQ(lines(run.out).at(0), "/dev/zero: error: size is more than 16777216 bytes, not 1491");

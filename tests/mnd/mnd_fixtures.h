@@ -5,10 +5,12 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <algorithm>
@@ -136,7 +138,16 @@ inline MndRun runMndOnTerminal(const std::vector<std::string>& args,
         ::execv(MndPath.c_str(), cargv.data());
         ::_exit(127);
     }
+    // A run that waits for the terminal is killed after the deadline (its
+    // status then shows SIGKILL), so no test waits with it.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     for (;;) {
+        pollfd ready{master, POLLIN, 0};
+        if (::poll(&ready, 1, 100) == 0) {
+            if (std::chrono::steady_clock::now() < deadline) continue;
+            ::kill(pid, SIGKILL);
+            break;
+        }
         char buf[65536];
         const ssize_t n = ::read(master, buf, sizeof buf);
         if (n <= 0) break;  // EIO once the child has closed the terminal

@@ -166,6 +166,50 @@ TEST(Outputs, LinksNamesAndPermissionBitsStay) {
               (std::vector<std::string>{"a.mnd", "link.bmp", "own.bmp", "real.bmp", "second.bmp", "two.bmp"}));
 }
 
+// Two outputs of one run that are one file, however they are spelt: the run
+// is refused before anything is written, naming both sources.
+TEST(Outputs, TwoSourcesOfOneOutputAreRefusedBeforeAnyIsWritten) {
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"to-bmp", "--dir", "out", "a/x.mnd", "b/x.mnd"}, "mnd: out/x.bmp: the output of both a/x.mnd and b/x.mnd"},
+        {{"from-bmp", "--dir", "out", "a/x.bmp", "b/x.bmp"}, "mnd: out/x.mnd: the output of both a/x.bmp and b/x.bmp"},
+        {{"png", "--dir", "out", "--sheet", "out/x.png", "a/x.mnd"}, "mnd: out/x.png: the output of both a/x.mnd and --sheet"},
+        {{"png", "--dir", "out", "--sheet", "./out//x.png", "a/x.mnd"},
+         "mnd: ./out//x.png: the output of both a/x.mnd and --sheet"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        ScratchDir dir("mnd-out");
+        fs::create_directories("a");
+        fs::create_directories("b");
+        fs::create_directories("out");
+        for (const char* name : {"a/x.mnd", "b/x.mnd"}) writeFile(name, levelOf(openMaze()));
+        for (const char* name : {"a/x.bmp", "b/x.bmp"}) writeFile(name, pictureOf(openMaze()));
+        const MndRun run = runMnd(c.args);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.err, c.message + "; nothing written\n");
+        EXPECT_EQ(namesIn("out"), std::vector<std::string>{});
+    }
+}
+
+// An option that names a file or folder, given an empty name: a usage error,
+// not an output beside the input.
+TEST(Outputs, EmptyOutputNameIsAUsageError) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"to-bmp", "--output", "", "a.mnd"},
+                                                 {"to-bmp", "--dir", "", "a.mnd"},
+                                                 {"png", "--sheet", "", "a.mnd"}}) {
+        SCOPED_TRACE(args[1]);
+        ScratchDir dir("mnd-out");
+        writeFile("a.mnd", levelOf(openMaze()));
+        const MndRun run = runMnd(args);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.err.rfind("mnd: option '" + args[1] + "' needs a name, not an empty one\n", 0), 0u) << run.err;
+        EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"a.mnd"});
+    }
+}
+
 TEST(Outputs, UnwritableFolderIsReportedAndNothingIsLeft) {
     ScratchDir dir("mnd-out");
     writeFile("a.mnd", levelOf(openMaze()));
