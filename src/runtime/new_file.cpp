@@ -26,6 +26,19 @@ void track(NewFile& f) {
     unfinishedFiles = &f;
     f.unfinished = true;
 }
+
+void untrack(NewFile& f) {
+    if (!f.unfinished) return;
+    SignalsHeld held;
+    for (NewFile** at = &unfinishedFiles; *at; at = &(*at)->nextUnfinished)
+        if (*at == &f) {
+            *at = f.nextUnfinished;
+            break;
+        }
+    f.unfinished = false;
+    f.nextUnfinished = nullptr;
+}
+
 // Numbers the temporary names of this process.
 std::atomic<long> serial{0};
 
@@ -141,7 +154,7 @@ int renameNewFile(NewFile& f, const char* target) {
     SignalsHeld held;
     if (retryInterrupted([&] { return ::rename(f.temporary, target); }) != 0) return errno;
     f.temporary[0] = '\0';
-    untrackNewFile(f);
+    untrack(f);
     return 0;
 }
 
@@ -151,20 +164,8 @@ void dropNewFile(NewFile& f) {
     f.temporary[0] = '\0';
     if (f.fd >= 0) ::close(f.fd);
     f.fd = -1;
-    untrackNewFile(f);
+    untrack(f);
     errno = saved;
-}
-
-void untrackNewFile(NewFile& f) {
-    if (!f.unfinished) return;
-    SignalsHeld held;
-    for (NewFile** at = &unfinishedFiles; *at; at = &(*at)->nextUnfinished)
-        if (*at == &f) {
-            *at = f.nextUnfinished;
-            break;
-        }
-    f.unfinished = false;
-    f.nextUnfinished = nullptr;
 }
 
 void discardUnfinishedFile() {

@@ -49,9 +49,6 @@ int renameNewFile(NewFile& file, const char* target);
 // Give up the new file: descriptor closed, temporary name removed.
 void dropNewFile(NewFile& file);
 
-// No longer the unfinished file (it is in place, or dropped).
-void untrackNewFile(NewFile& file);
-
 // Drop every tracked unfinished file, so no stray file stays behind.
 // Signal handlers call it.
 void discardUnfinishedFile();

@@ -73,62 +73,63 @@ def fd_of(trace, pattern):
 
 
 # ---- what must hold -------------------------------------------------------------
-# Each takes (run, files left, expected, trace of the run without faults) and
-# gives the failures seen.
+# Each takes what a case saw and gives the failures in it.
+
+@dataclasses.dataclass
+class Seen:
+    flow: F.Flow
+    run: R.Run          # the run with the fault
+    left: dict          # the files it left
+    expected: F.Expected
+    dry: list           # the trace of the run without faults
+
 
 def ends(*, exit=None, signalled=None):
-    def check(run, left, expected, dry):
-        if exit is not None and not run.exited(exit):
-            return [f"ended with {run.describe()}, not exit {exit}"]
-        if signalled is not None and not run.signalled(signalled):
-            return [f"ended with {run.describe()}, not by {signal.Signals(signalled).name}"]
+    def check(seen):
+        if exit is not None and not seen.run.exited(exit):
+            return [f"ended with {seen.run.describe()}, not exit {exit}"]
+        if signalled is not None and not seen.run.signalled(signalled):
+            return [f"ended with {seen.run.describe()}, not by {signal.Signals(signalled).name}"]
         return []
     return check
 
 
-def modes_back(run, left, expected, dry):
-    out = [] if run.modes_back() else ["the terminal's modes were not given back"]
-    return out + (["mouse reporting left on"] if run.mouse_left_on() else [])
+def modes_back(seen):
+    out = [] if seen.run.modes_back() else ["the terminal's modes were not given back"]
+    return out + (["mouse reporting left on"] if seen.run.mouse_left_on() else [])
 
 
 def says(text):
-    def check(run, left, expected, dry):
-        return [] if text.encode() in run.stderr else [f"standard error does not say '{text}': {run.stderr!r}"]
+    def check(seen):
+        return [] if text.encode() in seen.run.stderr else [f"standard error does not say '{text}': {seen.run.stderr!r}"]
     return check
 
 
 def holds(name, which):
     """Output `name` holds its "old" or its "new" content."""
-    def check(run, left, expected, dry):
-        want = F.old_contents(run.flow)[name] if which == "old" else expected.new[name]
-        now = left.get(f"work/{name}")
+    def check(seen):
+        want = F.old_contents(seen.flow)[name] if which == "old" else seen.expected.new[name]
+        now = seen.left.get(f"work/{name}")
         if now == want:
             return []
         return [f"{name} is not the {which} file ({len(now) if isinstance(now, bytes) else now!r})"]
     return check
 
 
-def rescued(run, left, expected, dry):
-    ok = any(v == expected.rescue for k, v in left.items() if F.RESCUE.match(k.split("/", 1)[1]))
+def rescued(seen):
+    ok = any(v == seen.expected.rescue for k, v in seen.left.items() if F.RESCUE.match(k.split("/", 1)[1]))
     return [] if ok else ["no whole rescue of the edited maze"]
 
 
-def no_stray(run, left, expected, dry):
-    known = set(f"work/{n}" for n in run.flow.files) | set(f"work/{n}" for n in run.flow.outputs)
-    stray = [k for k in left if k not in known and not F.RESCUE.match(k.split("/", 1)[1])]
+def no_stray(seen):
+    known = set(f"work/{n}" for n in seen.flow.files) | set(f"work/{n}" for n in seen.flow.outputs)
+    stray = [k for k in seen.left if k not in known and not F.RESCUE.match(k.split("/", 1)[1])]
     return [f"stray file {k}" for k in stray]
 
 
-def in_dry_trace(pattern, what):
-    """The run without faults makes a call like `pattern`."""
-    def check(run, left, expected, dry):
-        return [] if any(re.search(pattern, line) for line in dry) else [f"no {what} in the trace"]
-    return check
-
-
 def not_in_dry_trace(pattern, what):
-    def check(run, left, expected, dry):
-        hits = [line for line in dry if re.search(pattern, line)]
+    def check(seen):
+        hits = [line for line in seen.dry if re.search(pattern, line)]
         return [f"{what}: {hits[0]}"] if hits else []
     return check
 
@@ -136,14 +137,14 @@ def not_in_dry_trace(pattern, what):
 def synced_after(open_pattern, what):
     """An fsync of the descriptor the first call like `open_pattern` opened,
     after the last write to it."""
-    def check(run, left, expected, dry):
-        fd = fd_of(dry, open_pattern)
+    def check(seen):
+        fd = fd_of(seen.dry, open_pattern)
         if fd is None:
             return [f"no open of {what} in the trace"]
-        writes = [i for i, line in enumerate(dry) if re.match(rf"^(write|pwrite64)\({fd},", line)]
+        writes = [i for i, line in enumerate(seen.dry) if re.match(rf"^(write|pwrite64)\({fd},", line)]
         if not writes:
             return [f"no write of {what} in the trace"]
-        if any(re.match(rf"^fsync\({fd}\)", line) for line in dry[writes[-1]:]):
+        if any(re.match(rf"^fsync\({fd}\)", line) for line in seen.dry[writes[-1]:]):
             return []
         return [f"{what} (descriptor {fd}) is never flushed to the disk"]
     return check
@@ -151,13 +152,13 @@ def synced_after(open_pattern, what):
 
 def folder_synced_after(pattern, what):
     """An fsync of a folder opened after the call like `pattern`."""
-    def check(run, left, expected, dry):
-        idx = next((i for i, line in enumerate(dry) if re.search(pattern, line)), None)
+    def check(seen):
+        idx = next((i for i, line in enumerate(seen.dry) if re.search(pattern, line)), None)
         if idx is None:
             return [f"no {what} in the trace"]
-        for i in range(idx, len(dry)):
-            m = re.search(r"O_DIRECTORY.*= (\d+)$", dry[i])
-            if m and any(re.match(rf"^fsync\({m.group(1)}\)", line) for line in dry[i:]):
+        for i in range(idx, len(seen.dry)):
+            m = re.search(r"O_DIRECTORY.*= (\d+)$", seen.dry[i])
+            if m and any(re.match(rf"^fsync\({m.group(1)}\)", line) for line in seen.dry[i:]):
                 return []
         return [f"the folder of {what} is never flushed to the disk"]
     return check
@@ -228,7 +229,7 @@ CASES = [
 
 def run_case(case, build, base):
     flow = case.flow
-    work, dry, left = run_flow(flow, build, base)
+    work, dry, left = F.run_flow(flow, build, base)
     failures = []
     if case.fault is None:
         result, after = dry, left
@@ -242,23 +243,14 @@ def run_case(case, build, base):
         occurrence = sum(1 for i, n in R.calls_of(dry.trace) if n == name and i <= index)
         injection = R.Injection(name, occurrence, index, case.fault, dry.trace[index])
         shutil.rmtree(work, ignore_errors=True)
-        work, result, after = run_flow(flow, build, base, injection)
+        work, result, after = F.run_flow(flow, build, base, injection)
         if R.injected_line(result.trace, injection) is None:
             failures.append(f"the fault at {injection.describe()} never came")
-    expected = F.expected_from(flow, left)
-    result.flow = flow
+    seen = Seen(flow, result, after, F.expected_from(flow, left), dry.trace)
     for check in case.checks:
-        failures += check(result, after, expected, dry.trace)
+        failures += check(seen)
     shutil.rmtree(work, ignore_errors=True)
     return failures
-
-
-def run_flow(flow, build, base, injection=None):
-    work = tempfile.mkdtemp(dir=base)
-    F.set_up(flow, work)
-    argv = R.strace_argv(work, F.program_argv(flow, build), injection, F.wrapper(flow, build))
-    result = R.run(argv, os.path.join(work, "work"), work, F.environment(work), flow.steps)
-    return work, result, F.files_left(work)
 
 
 def main():
@@ -276,13 +268,15 @@ def main():
     build = os.path.abspath(args.build)
     base = tempfile.mkdtemp(prefix="planszownik-fault-cases-")
     failed = 0
-    for case in CASES:
-        if args.case and not any(c in case.name for c in args.case):
-            continue
-        failures = run_case(case, build, base)
-        print(("FAILED " if failures else "ok     ") + case.name + "".join(f"\n         {f}" for f in failures))
-        failed += bool(failures)
-    shutil.rmtree(base, ignore_errors=True)
+    try:
+        for case in CASES:
+            if args.case and not any(c in case.name for c in args.case):
+                continue
+            failures = run_case(case, build, base)
+            print(("FAILED " if failures else "ok     ") + case.name + "".join(f"\n         {f}" for f in failures))
+            failed += bool(failures)
+    finally:
+        shutil.rmtree(base, ignore_errors=True)
     return 1 if failed else 0
 
 

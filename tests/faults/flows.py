@@ -10,8 +10,9 @@ import dataclasses
 import os
 import re
 import shutil
-import signal
+import tempfile
 
+import runner as R
 from runner import Step
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -259,3 +260,13 @@ def program_argv(flow, build):
 
 def wrapper(flow, build):
     return [os.path.join(build, "without_unnamed_files")] if flow.without_unnamed_files else []
+
+
+def run_flow(flow, build, base, injection=None):
+    """One run of `flow` with the programs in `build`, in a new folder below
+    `base`, the fault `injection` (or none): (folder, run, files left)."""
+    work = tempfile.mkdtemp(dir=base)
+    set_up(flow, work)
+    argv = R.strace_argv(work, program_argv(flow, build), injection, wrapper(flow, build))
+    result = R.run(argv, os.path.join(work, "work"), work, environment(work), flow.steps)
+    return work, result, files_left(work)

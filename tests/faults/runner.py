@@ -5,11 +5,14 @@ status, terminal modes, what it sent to the terminal, the trace).
 """
 
 import dataclasses
-import errno
+import fcntl
 import os
 import re
 import select
+import shutil
 import signal
+import struct
+import subprocess
 import termios
 import time
 
@@ -168,9 +171,6 @@ class Terminal:
     """A pseudo-terminal the harness keeps both ends of."""
 
     def __init__(self, columns=80, rows=25):
-        import fcntl
-        import struct
-
         self.master, self.slave = os.openpty()
         fcntl.ioctl(self.slave, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
         os.set_blocking(self.master, False)
@@ -238,8 +238,6 @@ def run(argv, workdir, rundir, env, steps=None, stdin_tty=True, deadline=20.0):
     if pid == 0:
         try:
             os.setsid()
-            import fcntl
-
             fcntl.ioctl(term.slave, termios.TIOCSCTTY, 0)
             if stdin_tty:
                 os.dup2(term.slave, 0)
@@ -299,9 +297,6 @@ def run(argv, workdir, rundir, env, steps=None, stdin_tty=True, deadline=20.0):
 def strace_missing():
     """Why strace cannot trace here (not installed, or tracing not allowed),
     or None."""
-    import shutil
-    import subprocess
-
     if shutil.which("strace") is None:
         return "strace is not installed (Debian: apt-get install strace)"
     done = subprocess.run(["strace", "-qq", "-o", os.devnull, "true"], capture_output=True)

@@ -29,14 +29,6 @@ import runner as R  # noqa: E402
 KIND = re.compile(r"^([a-z_0-9]+\((?:[^,]*)?)")
 
 
-def run_once(flow, build, base, injection=None):
-    work = tempfile.mkdtemp(dir=base)
-    F.set_up(flow, work)
-    argv = R.strace_argv(work, F.program_argv(flow, build), injection, F.wrapper(flow, build))
-    result = R.run(argv, os.path.join(work, "work"), work, F.environment(work), flow.steps)
-    return work, result, F.files_left(work)
-
-
 def sample(points, trace):
     """The first and last occurrence of every kind of call, with every fault."""
     groups = collections.OrderedDict()
@@ -58,7 +50,7 @@ def work_on(job):
     index, injection = job
     flow = F.FLOWS[index]
     build, base, keep, expected = CONTEXT["build"], CONTEXT["base"], CONTEXT["keep"], CONTEXT["expected"][index]
-    work, result, left = run_once(flow, build, base, injection)
+    work, result, left = F.run_flow(flow, build, base, injection)
     missed = R.injected_line(result.trace, injection) is None
     found = [] if missed else F.violations(flow, expected, injection, result, left)
     if found and keep:
@@ -81,13 +73,20 @@ def main():
         return 2
     build = os.path.abspath(args.build)
     base = tempfile.mkdtemp(prefix="planszownik-faults-")
+    try:
+        return sweep(args, build, base)
+    finally:
+        shutil.rmtree(base, ignore_errors=True)
+
+
+def sweep(args, build, base):
     started = time.monotonic()
 
     chosen = [i for i, f in enumerate(F.FLOWS) if not args.flow or f.name in args.flow]
     expected, jobs = {}, []
     for i in chosen:
         flow = F.FLOWS[i]
-        work, dry, left = run_once(flow, build, base)
+        work, dry, left = F.run_flow(flow, build, base)
         status = dry.describe()
         if not dry.exited(flow.dry_status):
             print(f"{flow.name}: the run without faults ended with {status}, not exit {flow.dry_status}",
@@ -139,7 +138,6 @@ def main():
     if examples:
         print("Runs that broke a property or missed their call:")
         print("\n".join(examples))
-    shutil.rmtree(base, ignore_errors=True)
     bad = sum(rows[-1][4:]) + rows[-1][3]
     return 1 if bad else 0
 
