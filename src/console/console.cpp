@@ -2,6 +2,8 @@
 #include "console/console.h"
 
 #include <algorithm>
+#include <memory>
+#include <new>
 
 #include "formats/number_text.h"
 #include "runtime/files.h"
@@ -74,7 +76,11 @@ void installBackend(Backend* b) {
     // The terminal shows the model whenever a file operation may wait.
     runtime::setBeforeWaiting(b ? presentNow : nullptr);
 }
-void resetModel() { theScreen = Screen{}; }
+// Made anew where it stands: no fresh screen built beside it and copied over.
+void resetModel() {
+    std::destroy_at(&theScreen);
+    ::new (static_cast<void*>(&theScreen)) Screen;   // its members' own defaults, nothing zeroed first
+}
 
 void presentNow() {
     if (theBackend) theBackend->presentNow(theScreen);
