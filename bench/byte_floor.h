@@ -3,8 +3,9 @@
 // own (it shares no code with the renderer).
 //
 // The terminal is the one the renderer drives: autowrap off, black
-// background, 16 foreground colours by SGR (5 bytes each), UTF-8 glyphs.
-// Moves: CUP, CHA, CUF, CUB, CUU, CUD, LF, CR, BS, and re-sending the cells
+// background, 16 foreground colours by SGR (5 bytes each), and glyphs in
+// UTF-8 or, on a terminal without it, one byte each with the full block a
+// blank in reverse video (Look).  Moves: CUP, CHA, CUF, CUB, CUU, CUD, LF, CR, BS, and re-sending the cells
 // already shown (in the colour in force).  After a glyph in the last column
 // the cursor column is taken as unknown.  Erases: ECH, EL, ED.
 //
@@ -41,6 +42,7 @@ constexpr int ExactSegments = 10;   // up to this many segments: exact search
 constexpr int ArborescenceSegments = 120;   // up to this many: the second bound too
 constexpr int Inf = std::numeric_limits<int>::max() / 4;
 constexpr int SgrBytes = 5;         // ESC [ 3x m / ESC [ 9x m
+constexpr int ReverseOnBytes = 4, ReverseOffBytes = 5;   // ESC [ 7 m / ESC [ 27 m
 constexpr int HideBytes = 6, ShowBytes = 6, ShapeBytes = 5;
 // Taking a terminal of unknown state over to the one above: autowrap off,
 // attributes reset on black, cursor home, screen erased (ESC[?7l ESC[0;40m
@@ -48,13 +50,52 @@ constexpr int HideBytes = 6, ShowBytes = 6, ShapeBytes = 5;
 constexpr int TakeOverBytes = 19;
 
 inline int digits(int n) { return n >= 10 ? 2 : 1; }
-inline bool blank(std::uint8_t ch) { return formats::cp437ToUtf8(ch) == " "; }
-inline int glyphBytes(std::uint8_t ch) { return static_cast<int>(formats::cp437ToUtf8(ch).size()); }
-inline bool looksSame(const console::Cell& a, const console::Cell& b) {
-    return formats::cp437ToUtf8(a.ch) == formats::cp437ToUtf8(b.ch) && (blank(a.ch) || (a.colour & 15) == (b.colour & 15));
-}
 
-// Cursor and colour between segments.  column 0: unknown; colour -1: unknown.
+// How the terminal shows a cell and what it costs.  Ink is a cell that is
+// not blank; its attribute is its colour, and on a terminal without UTF-8
+// 16 more where it is drawn in reverse video (the full block), since there
+// reverse video is set like a colour.
+class Look {
+public:
+    explicit Look(bool utf8 = true) : utf8_(utf8) {}
+    bool blank(std::uint8_t ch) const { return glyph(ch) == " " && !reversed(ch); }
+    int glyphBytes(std::uint8_t ch) const { return static_cast<int>(glyph(ch).size()); }
+    int attribute(const console::Cell& c) const { return (c.colour & 15) + (reversed(c.ch) ? 16 : 0); }
+    bool looksSame(const console::Cell& a, const console::Cell& b) const {
+        if (blank(a.ch) || blank(b.ch)) return blank(a.ch) && blank(b.ch);
+        return glyph(a.ch) == glyph(b.ch) && attribute(a) == attribute(b);
+    }
+    // The least bytes that change the attribute in force, `from` (-1:
+    // unknown), to `to`: a colour 5; without UTF-8 reverse video on 4 or off
+    // 5, and both at once in one sequence (ESC [ 7 ; 3x m, 7; ESC [ 27 ; 3x m,
+    // 8: one ESC [ and one m fewer than the two apart, a ';' more).
+    int change(int from, int to) const {
+        if (from == to) return 0;
+        if (utf8_) return SgrBytes;
+        const bool reverse = to >= 16;
+        const int video = reverse ? ReverseOnBytes : ReverseOffBytes;
+        if (from < 0) return std::min(video, SgrBytes);   // the least of any of them
+        if ((from >= 16) == reverse) return SgrBytes;    // the colour alone
+        if ((from & 15) == (to & 15)) return video;      // the video alone
+        return video + SgrBytes - 2;
+    }
+
+private:
+    bool reversed(std::uint8_t ch) const { return !utf8_ && formats::reversedWithoutUtf8(ch); }
+    std::string_view glyph(std::uint8_t ch) const {
+        if (utf8_) return formats::cp437ToUtf8(ch);
+        static const std::array<char, 256> ascii = [] {
+            std::array<char, 256> t{};
+            for (int b = 0; b < 256; ++b) t[b] = formats::cp437ToAscii(static_cast<std::uint8_t>(b));
+            return t;
+        }();
+        return {&ascii[ch], 1};
+    }
+    bool utf8_;
+};
+
+// Cursor and colour between segments.  column 0: unknown; colour: the
+// attribute in force (Look::attribute), -1 unknown.
 struct State {
     int column = 1, row = 1, colour = -1;
     bool operator==(const State&) const = default;
@@ -72,7 +113,8 @@ public:
     // again), so a re-send costs the wanted glyphs: over unchanged cells that
     // is what they show; over a changed cell it is drawing it, which the
     // search also does as a step of its own, at no less.
-    explicit Moves(const console::Screen& want) : want_(want) {}
+    Moves(const console::Screen& want, const Look& look) : want_(want), look_(look) {}
+    const Look& look() const { return look_; }
 
     // Re-sending cells [from, to) of `row` (1-based columns) in `colour`: -1
     // when an ink cell is in another colour.  Unknown colour (-1): allowed
@@ -81,10 +123,10 @@ public:
         int cost = 0, inkColour = colour;
         for (int c = from; c < to; ++c) {
             const console::Cell& s = want_.at(c, row);
-            if (blank(s.ch)) { ++cost; continue; }
-            if (inkColour < 0) inkColour = s.colour & 15;
-            if ((s.colour & 15) != inkColour) return -1;
-            cost += glyphBytes(s.ch);
+            if (look_.blank(s.ch)) { ++cost; continue; }
+            if (inkColour < 0) inkColour = look_.attribute(s);
+            if (look_.attribute(s) != inkColour) return -1;
+            cost += look_.glyphBytes(s.ch);
         }
         return cost;
     }
@@ -115,6 +157,7 @@ public:
 
 private:
     const console::Screen& want_;
+    const Look& look_;
 };
 
 // ---- segments --------------------------------------------------------------
@@ -127,13 +170,15 @@ struct Option {
 
 struct Segment {
     int row, start, end;   // columns [start, end)
-    int colour = -1;       // of its ink; -1: only blanks
+    int colour = -1;       // attribute of its ink; -1: only blanks
     std::vector<Option> options;
 };
 
-inline std::vector<Segment> segmentsOf(const std::array<console::Cell, Total>& shown, const console::Screen& want) {
+inline std::vector<Segment> segmentsOf(const std::array<console::Cell, Total>& shown, const console::Screen& want,
+                                       const Look& look) {
     std::vector<Segment> segs;
-    auto changed = [&](int c, int r) { return !looksSame(shown[(r - 1) * Columns + c - 1], want.at(c, r)); };
+    auto blank = [&](std::uint8_t ch) { return look.blank(ch); };
+    auto changed = [&](int c, int r) { return !look.looksSame(shown[(r - 1) * Columns + c - 1], want.at(c, r)); };
     for (int r = 1; r <= Rows; ++r)
         for (int c = 1; c <= Columns;) {
             if (!changed(c, r)) { ++c; continue; }
@@ -141,8 +186,8 @@ inline std::vector<Segment> segmentsOf(const std::array<console::Cell, Total>& s
             while (s.end <= Columns && changed(s.end, r)) {
                 const console::Cell& w = want.at(s.end, r);
                 if (!blank(w.ch)) {
-                    if (s.colour >= 0 && (w.colour & 15) != s.colour) break;
-                    s.colour = w.colour & 15;
+                    if (s.colour >= 0 && look.attribute(w) != s.colour) break;
+                    s.colour = look.attribute(w);
                 }
                 ++s.end;
             }
@@ -160,7 +205,7 @@ inline std::vector<Segment> segmentsOf(const std::array<console::Cell, Total>& s
         int ink = s.start, glyphs = 0;
         for (int c = s.start; c < s.end; ++c)
             if (!blank(want.at(c, s.row).ch)) ink = c + 1;
-        for (int c = s.start; c < ink; ++c) glyphs += blank(want.at(c, s.row).ch) ? 1 : glyphBytes(want.at(c, s.row).ch);
+        for (int c = s.start; c < ink; ++c) glyphs += blank(want.at(c, s.row).ch) ? 1 : look.glyphBytes(want.at(c, s.row).ch);
         const int tail = s.end - ink;
         const int after = s.end > Columns ? 0 : s.end;
         s.options.push_back({glyphs + tail, after});
@@ -260,7 +305,7 @@ inline std::vector<Start> exactFrame(const std::vector<Segment>& segs, const Mov
                     const Segment& s = segs[k];
                     const bool first = freeStart && mask == 0;
                     int step = first ? 0 : moves.cost(here, s.start, s.row, here.colour);
-                    if (!first && s.colour >= 0 && s.colour != here.colour) step += SgrBytes;
+                    if (!first && s.colour >= 0) step += moves.look().change(here.colour, s.colour);
                     const int nc = s.colour >= 0 ? colourIndex(s.colour) : c;
                     for (std::size_t o = 0; o < s.options.size(); ++o) {
                         std::uint32_t covers = 0;   // what its erase clears besides
@@ -409,7 +454,7 @@ inline long long boundFrame(const std::vector<Segment>& segs, const Moves& moves
     for (int j = 0; j < n; ++j) {
         const Segment& t = segs[j];
         long long c = freeStart ? 0 : moves.cost(start, t.start, t.row, start.colour);
-        if (!freeStart && t.colour >= 0 && t.colour != start.colour) c += SgrBytes;
+        if (!freeStart && t.colour >= 0) c += moves.look().change(start.colour, t.colour);
         edge(0, j) = c + minCost[j];
     }
     edge(0, n) = Inf;
@@ -429,7 +474,7 @@ inline long long boundFrame(const std::vector<Segment>& segs, const Moves& moves
                 } else {
                     const Segment& t = segs[j];
                     c += moves.cost(from, t.start, t.row, s.colour) + minCost[j];
-                    if (s.colour >= 0 && t.colour >= 0 && s.colour != t.colour) c += SgrBytes;
+                    if (s.colour >= 0 && t.colour >= 0) c += moves.look().change(s.colour, t.colour);
                 }
                 best = std::min(best, c);
             }
@@ -541,7 +586,7 @@ struct Frame {
 // Per frame: the fewest bytes on the cheapest path through all frames,
 // from a terminal in an unknown state: the first frame pays the take-over,
 // after which the screen is blank, the cursor home, the colour unknown.
-inline std::vector<long long> floorOf(const std::vector<Frame>& frames) {
+inline std::vector<long long> floorOf(const std::vector<Frame>& frames, const Look& look = Look()) {
     std::array<console::Cell, Total> shown;
     shown.fill(console::Cell{' ', 7});
     std::vector<Start> starts = {{State{1, 1, -1}, 0, 0}};
@@ -561,8 +606,8 @@ inline std::vector<long long> floorOf(const std::vector<Frame>& frames) {
             shapeSent = true;
             cursorShown = 1;
         }
-        std::vector<Segment> segs = segmentsOf(shown, want);
-        Moves moves(want);
+        std::vector<Segment> segs = segmentsOf(shown, want, look);
+        Moves moves(want, look);
         Goal goal{want.cursorVisible, std::clamp(want.column, 1, Columns), std::clamp(want.row, 1, Rows)};
         std::vector<Start> tagged = starts;
         for (std::size_t i = 0; i < tagged.size(); ++i) {
@@ -582,7 +627,7 @@ inline std::vector<long long> floorOf(const std::vector<Frame>& frames) {
                                 (e.state.column > 1 ? 1 + digits(e.state.column) : 0);
                 for (const Start& k : kept) {
                     int imitate = cup;
-                    if (e.state.colour >= 0 && e.state.colour != k.state.colour) imitate += SgrBytes;
+                    if (e.state.colour >= 0) imitate += look.change(k.state.colour, e.state.colour);
                     if (k.state == e.state || e.cost >= k.cost + imitate) { dominated = true; break; }
                 }
                 if (!dominated) kept.push_back(e);

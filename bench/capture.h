@@ -68,6 +68,16 @@ private:
     std::string last_;
 };
 
+// The terminals the renderer knows: 80x25 and 80x24 (folded), in UTF-8 or not.
+struct TerminalKind {
+    int rows;
+    bool utf8;
+};
+constexpr TerminalKind TerminalKinds[] = {{25, true}, {24, true}, {25, false}, {24, false}};
+inline std::string terminalName(int rows, bool utf8) {
+    return std::to_string(rows) + (utf8 ? " rows, UTF-8" : " rows, no UTF-8");
+}
+
 // What one key update cost.
 struct KeyUpdate {
     std::vector<std::uint64_t> bytes;   // per presenter, in the order given

@@ -53,6 +53,19 @@ TEST(ByteFloor, HandCountedFrames) {
     Screen block = one;
     block.at(2, 1) = Cell{219, 9};
     EXPECT_EQ(floorOf({{one, 0}, {block, 0}}), (std::vector<long long>{31, 8}));
+
+    // Without UTF-8 every glyph is one byte, the full block a blank in
+    // reverse video: from the unknown attribute reverse video alone (ESC[7m)
+    // is the least that might do, 4; then the same colour without it
+    // (ESC[27m) 5, a glyph 1; and in another colour with it (ESC[7;34m) 7.
+    const bench::floor::Look noUtf8(false);
+    Screen reversed = hiddenCursor();
+    reversed.at(1, 1) = Cell{219, 7};
+    Screen plain = reversed;
+    plain.at(2, 1) = Cell{'B', 7};
+    Screen blue = plain;
+    blue.at(3, 1) = Cell{219, 1};
+    EXPECT_EQ(floorOf({{reversed, 0}, {plain, 0}, {blue, 0}}, noUtf8), (std::vector<long long>{30, 6, 8}));
 }
 
 // The order matters: after drawing far right, coming back costs a move, so
@@ -69,44 +82,49 @@ TEST(ByteFloor, SearchesTheOrderOfSegments) {
 
 // Random screens and random small edits, with now and then larger ones: the
 // renderer's bytes over the run are never below the floor, and every frame
-// costs at least the glyph bytes of its changed ink cells.
+// costs at least the glyph bytes of its changed ink cells, on a terminal in
+// UTF-8 and on one without it.
 TEST(ByteFloor, NeverAboveTheRendererNorBelowTheGlyphs) {
-    std::mt19937 rng(1234);
-    const std::uint8_t glyphs[] = {' ', 'K', 'o', '.', 219, '1', '2'};
-    const std::uint8_t colours[] = {7, 9, 12, 14};
-    for (int run = 0; run < 8; ++run) {
-        std::vector<Frame> frames;
-        Screen s = hiddenCursor();
-        for (int f = 0; f < 25; ++f) {
-            // Mostly a few cells; now and then some dozens (the second bound)
-            // or hundreds (the assignment alone).
-            const int edits = f % 9 == 8 ? 300 : f % 9 == 4 ? 40 : 1 + static_cast<int>(rng() % 5);
-            for (int e = 0; e < edits; ++e) {
-                int c = 1 + static_cast<int>(rng() % console::Columns), r = 1 + static_cast<int>(rng() % console::Rows);
-                s.at(c, r) = Cell{glyphs[rng() % std::size(glyphs)], colours[rng() % std::size(colours)]};
+    for (bool utf8 : {true, false}) {
+        SCOPED_TRACE(utf8 ? "UTF-8" : "no UTF-8");
+        const bench::floor::Look look(utf8);
+        std::mt19937 rng(1234);
+        const std::uint8_t glyphs[] = {' ', 'K', 'o', '.', 219, '1', '2'};
+        const std::uint8_t colours[] = {7, 9, 12, 14};
+        for (int run = 0; run < 8; ++run) {
+            std::vector<Frame> frames;
+            Screen s = hiddenCursor();
+            for (int f = 0; f < 25; ++f) {
+                // Mostly a few cells; now and then some dozens (the second
+                // bound) or hundreds (the assignment alone).
+                const int edits = f % 9 == 8 ? 300 : f % 9 == 4 ? 40 : 1 + static_cast<int>(rng() % 5);
+                for (int e = 0; e < edits; ++e) {
+                    int c = 1 + static_cast<int>(rng() % console::Columns);
+                    int r = 1 + static_cast<int>(rng() % console::Rows);
+                    s.at(c, r) = Cell{glyphs[rng() % std::size(glyphs)], colours[rng() % std::size(colours)]};
+                }
+                s.cursorVisible = rng() % 4 == 0;
+                s.column = 1 + static_cast<int>(rng() % console::Columns);
+                s.row = 1 + static_cast<int>(rng() % console::Rows);
+                frames.push_back({s, 0});
             }
-            s.cursorVisible = rng() % 4 == 0;
-            s.column = 1 + static_cast<int>(rng() % console::Columns);
-            s.row = 1 + static_cast<int>(rng() % console::Rows);
-            frames.push_back({s, 0});
-        }
-        terminal::Renderer renderer;
-        long long ours = static_cast<long long>(renderer.begin().size());
-        for (const Frame& f : frames) ours += static_cast<long long>(renderer.frame(f.screen).size());
-        std::vector<long long> floor = floorOf(frames);
-        EXPECT_LE(sum(floor), ours) << "run " << run;
+            terminal::Renderer renderer(false, utf8);
+            long long ours = static_cast<long long>(renderer.begin().size());
+            for (const Frame& f : frames) ours += static_cast<long long>(renderer.frame(f.screen).size());
+            std::vector<long long> floor = floorOf(frames, look);
+            EXPECT_LE(sum(floor), ours) << "run " << run;
 
-        std::array<Cell, console::Columns * console::Rows> shown;
-        shown.fill(Cell{' ', 7});
-        for (std::size_t f = 0; f < frames.size(); ++f) {
-            long long glyphBytes = 0;
-            for (int i = 0; i < console::Columns * console::Rows; ++i) {
-                const Cell& w = frames[f].screen.cells[i];
-                if (!bench::floor::looksSame(shown[i], w) && !bench::floor::blank(w.ch))
-                    glyphBytes += bench::floor::glyphBytes(w.ch);
-                shown[i] = w;
+            std::array<Cell, console::Columns * console::Rows> shown;
+            shown.fill(Cell{' ', 7});
+            for (std::size_t f = 0; f < frames.size(); ++f) {
+                long long glyphBytes = 0;
+                for (int i = 0; i < console::Columns * console::Rows; ++i) {
+                    const Cell& w = frames[f].screen.cells[i];
+                    if (!look.looksSame(shown[i], w) && !look.blank(w.ch)) glyphBytes += look.glyphBytes(w.ch);
+                    shown[i] = w;
+                }
+                EXPECT_GE(floor[f], glyphBytes) << "run " << run << " frame " << f;
             }
-            EXPECT_GE(floor[f], glyphBytes) << "run " << run << " frame " << f;
         }
     }
 }
@@ -114,17 +132,20 @@ TEST(ByteFloor, NeverAboveTheRendererNorBelowTheGlyphs) {
 // The program's own screens, where the bound for large frames works
 // hardest (the editor drawn over the menu: erases that clear several
 // segments at once; the code view and its closing): the renderer's bytes
-// are never below the floor.
+// are never below the floor, on every terminal the renderer knows.
 TEST(ByteFloor, NeverAboveTheRendererOnTheProgramsScreens) {
-    for (const bench::Script& script : {bench::firstScreen(true), bench::firstScreen(false), bench::codeViews(3),
-                                        bench::arrowWalk(60), bench::placements(formats::Wall, 30)}) {
-        SCOPED_TRACE(script.name);
-        bench::OursPresenter ours;
-        bench::FloorRecorder floor;
-        bench::RunResult run = bench::play(script, {&ours, &floor});
-        long long oursTotal = 0;
-        for (const bench::KeyUpdate& k : run.keys) oursTotal += static_cast<long long>(k.bytes[0]);
-        EXPECT_LE(sum(floor.lastKeys(run.keys.size())), oursTotal);
+    for (auto [rows, utf8] : bench::TerminalKinds) {
+        SCOPED_TRACE(bench::terminalName(rows, utf8));
+        for (const bench::Script& script : {bench::firstScreen(true), bench::firstScreen(false), bench::codeViews(3),
+                                            bench::arrowWalk(60), bench::placements(formats::Wall, 30)}) {
+            SCOPED_TRACE(script.name);
+            bench::OursPresenter ours(rows, utf8);
+            bench::FloorRecorder floor(rows, utf8);
+            bench::RunResult run = bench::play(script, {&ours, &floor});
+            long long oursTotal = 0;
+            for (const bench::KeyUpdate& k : run.keys) oursTotal += static_cast<long long>(k.bytes[0]);
+            EXPECT_LE(sum(floor.lastKeys(run.keys.size())), oursTotal);
+        }
     }
 }
 

@@ -1,12 +1,14 @@
 // Byte budgets of the terminal renderer on the editor's everyday keys: the
 // editor redraws the whole maze after every key, and the renderer must turn
-// that into a small update.  The whole program plays each script in-process
-// and the real Renderer presents every frame; bytes are deterministic.
+// that into a small update, near the fewest bytes any presenter could send
+// (the benchmark's byte floor).  The whole program plays each script
+// in-process and the real Renderer presents every frame; bytes are
+// deterministic.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
-#include <utility>
+#include <vector>
 
 #include "../bench/capture.h"
 #include "../bench/floor_recorder.h"
@@ -16,11 +18,6 @@ namespace {
 
 using namespace bench;
 
-// No single key of the everyday scripts sends more than this (the largest
-// is 28: a placement whose old marker cell is redrawn on a terminal without
-// UTF-8).
-constexpr std::uint64_t SingleKeyBudget = 30;
-
 // Number of keys after the preamble, an extended key's two codes counting once.
 std::size_t measuredKeys(const Script& s) {
     std::size_t keys = 0;
@@ -28,81 +25,69 @@ std::size_t measuredKeys(const Script& s) {
     return keys - static_cast<std::size_t>(s.measuredFrom);
 }
 
-// Plays `script` and checks the mean and every single key update against
-// the budgets.  Every key must also send at least one byte per cell that
-// changed on screen, so a renderer that drops updates cannot pass.
-void expectWithinBudget(const Script& script, double meanBudget, std::uint64_t keyBudget, int rows = 25,
-                        bool utf8 = true) {
+// The floor's share of a key is what the cheapest presenter spends on it on
+// the cheapest path through the whole script, which may start the key with
+// the cursor and the attribute elsewhere than ours left them.  Getting
+// there takes at most a cursor position (ESC [ 25 ; 80 H, 8 bytes) and an
+// attribute (ESC [ 27 ; 3x m, 8 bytes), so from where ours starts a key the
+// cheapest presenter needs no more than its share and these.
+constexpr long long KeyStartBytes = 8 + 8;
+
+// Within `limit` times the byte floor (bench/byte_floor.h) of the same keys
+// on the same terminal: over the script, and a key at a time with its
+// start (a key whose floor is nothing sends nothing).  With `everyCell`
+// every key also sends at least one byte per cell that changed on screen,
+// so a renderer that drops updates cannot pass (a repaint may clear many
+// cells with one erase instead).
+void expectNearTheFloor(const Script& script, double limit, TerminalKind terminal, bool everyCell) {
     SCOPED_TRACE(script.name);
-    OursPresenter ours(rows, utf8);
-    RunResult run = play(script, {&ours});
+    OursPresenter ours(terminal.rows, terminal.utf8);
+    FloorRecorder floor(terminal.rows, terminal.utf8);
+    const RunResult run = play(script, {&ours, &floor});
     ASSERT_TRUE(run.exhausted) << "the program left the editor before the script ended";
     ASSERT_EQ(run.keys.size(), measuredKeys(script));
+    const std::vector<long long> floorKeys = floor.lastKeys(run.keys.size());
+    ASSERT_EQ(floorKeys.size(), run.keys.size());
 
-    std::uint64_t total = 0;
+    double oursTotal = 0, floorTotal = 0;
     for (std::size_t i = 0; i < run.keys.size(); ++i) {
         const KeyUpdate& k = run.keys[i];
-        total += k.bytes[0];
-        EXPECT_LE(k.bytes[0], keyBudget) << "key " << i + 1 << " of the measured part";
-        EXPECT_GE(k.bytes[0], static_cast<std::uint64_t>(k.changedCells))
-            << "key " << i + 1 << " changed " << k.changedCells << " cells but sent " << k.bytes[0] << " bytes";
+        oursTotal += static_cast<double>(k.bytes[0]);
+        floorTotal += static_cast<double>(floorKeys[i]);
+        const double keyLimit = floorKeys[i] == 0 ? 0 : limit * static_cast<double>(floorKeys[i] + KeyStartBytes);
+        EXPECT_LE(static_cast<double>(k.bytes[0]), keyLimit)
+            << "key " << i + 1 << " of the measured part; its floor " << floorKeys[i];
+        if (everyCell) {
+            EXPECT_GE(k.bytes[0], static_cast<std::uint64_t>(k.changedCells))
+                << "key " << i + 1 << " changed " << k.changedCells << " cells but sent " << k.bytes[0] << " bytes";
+        }
     }
-    double mean = static_cast<double>(total) / static_cast<double>(run.keys.size());
-    EXPECT_LE(mean, meanBudget) << "mean bytes per key";
+    EXPECT_LE(oursTotal, limit * floorTotal) << "ours " << oursTotal << " bytes, floor " << floorTotal;
 }
 
-// Mean bytes per key of each everyday script, on every terminal the
-// renderer knows (80x25 and 80x24, UTF-8 or not): each limit is the
-// measured figure of the worst of the four, rounded up to the next half
-// byte.  (Drawing the spans of a frame in the cheapest order: an arrow key
-// is the old cell, the marker and the position digit, 12 bytes.)
-struct Budget {
-    Script script;
-    double mean;
-    std::uint64_t key;
-};
-std::vector<Budget> everydayBudgets() {
-    return {
-        {arrowWalk(500), 12.5, SingleKeyBudget},
-        {unchangedKeys(500), 0, 0},   // a key that changes nothing sends nothing
-        {placements(formats::Wall, 200), 10.5, SingleKeyBudget},
-        {placements(formats::Empty, 200), 6.5, SingleKeyBudget},
-        {placements(formats::Player, 200), 6.5, SingleKeyBudget},
-        {placements(formats::Obstacle, 200), 9.0, SingleKeyBudget},
-        {placements(formats::Goal, 200), 9.0, SingleKeyBudget},
-    };
-}
-
+// The editor's everyday keys on every terminal the renderer knows (80x25
+// and 80x24, UTF-8 or not): within 1.1 times the floor.  (Drawing the spans
+// of a frame in the cheapest order: an arrow key is the old cell, the
+// marker and the position digit, 12 bytes.)
 TEST(RenderBudget, EverydayKeysOnEveryTerminal) {
-    for (auto [rows, utf8] : {std::pair{25, true}, std::pair{24, true}, std::pair{25, false}, std::pair{24, false}}) {
-        SCOPED_TRACE(std::to_string(rows) + (utf8 ? " rows, UTF-8" : " rows, ASCII"));
-        for (const Budget& b : everydayBudgets()) expectWithinBudget(b.script, b.mean, b.key, rows, utf8);
+    const std::vector<Script> everyday = {
+        arrowWalk(500),
+        unchangedKeys(500),   // a key that changes nothing sends nothing
+        placements(formats::Wall, 200),     placements(formats::Empty, 200), placements(formats::Player, 200),
+        placements(formats::Obstacle, 200), placements(formats::Goal, 200),
+    };
+    for (const TerminalKind terminal : TerminalKinds) {
+        SCOPED_TRACE(terminalName(terminal.rows, terminal.utf8));
+        for (const Script& script : everyday) expectNearTheFloor(script, 1.1, terminal, true);
     }
 }
 
-// Against the byte floor the benchmark computes (bench/byte_floor.h): every
-// key script within 1.1 times the floor, whole-screen repaints (the editor's
-// first screen, the code view) within 1.05.
-TEST(RenderBudget, NearTheByteFloor) {
-    struct Case {
-        Script script;
-        double limit;
-    };
-    std::vector<Case> cases = {
-        {firstScreen(true), 1.05}, {firstScreen(false), 1.05}, {codeViews(4), 1.05}, {arrowWalk(200), 1.1},
-    };
-    for (int kind = formats::Wall; kind <= formats::Goal; ++kind) cases.push_back({placements(kind, 60), 1.1});
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.script.name);
-        OursPresenter ours;
-        FloorRecorder floor;
-        RunResult run = play(c.script, {&ours, &floor});
-        double oursTotal = 0, floorTotal = 0;
-        for (const KeyUpdate& k : run.keys) oursTotal += static_cast<double>(k.bytes[0]);
-        for (long long f : floor.lastKeys(run.keys.size())) floorTotal += static_cast<double>(f);
-        ASSERT_GT(floorTotal, 0);
-        EXPECT_LE(oursTotal, c.limit * floorTotal) << "ours " << oursTotal << " bytes, floor " << floorTotal;
-    }
+// Whole-screen repaints (the editor's first screen, over the menu and on a
+// blank terminal, and the code view) within 1.05 times the floor on the
+// terminal of 80x25 in UTF-8.
+TEST(RenderBudget, RepaintsNearTheFloor) {
+    for (const Script& script : {firstScreen(true), firstScreen(false), codeViews(4)})
+        expectNearTheFloor(script, 1.05, TerminalKinds[0], false);
 }
 
 // The scripts really change what they claim: the walk moves the marker on
