@@ -276,6 +276,10 @@ TEST(PictureTemplate, CopyStopsBeforeTheFirstEndByteAfterTheFirst) {
 // Shipped files
 // ===========================================================================
 
+// The shipped template is what its generator writes, which is also mnd
+// to-bmp's built-in template (mnd copies it by the editor's rule, and
+// TemplateAndExampleAreWellFormed finds no byte 0x1A in it that would end
+// the copy early).
 TEST(PictureShipped, FilesAreWhatTheGeneratorsWrite) {
     EXPECT_EQ(readFile(DataDir / "planszow.dat"), formats::pictureTemplate());
     EXPECT_EQ(readFile(DataDir / "PROBKI" / "wzor2.bmp"), pictureOf(example::exampleMaze()));

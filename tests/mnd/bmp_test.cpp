@@ -98,10 +98,6 @@ TEST(ToBmpTemplate, CopiedByTheEditorsRuleUpToItsFirst0x1A) {
     }
 }
 
-TEST(ToBmpTemplate, BuiltInIsTheShippedFile) {
-    EXPECT_EQ(formats::copyTemplate(formats::pictureTemplate()), readFile(DataDir / "planszow.dat"));
-}
-
 TEST(ToBmpNames, DefaultNameAndDir) {
     ScratchDir dir("mnd-bmp");
     fs::create_directories("levels");
