@@ -223,42 +223,41 @@ TEST_F(StartupMenu, LoadedLevelIsShownAndHidesNoPositionDisplay) {
     EXPECT_TRUE(textAt(s, 21, 25, "1", 13));
 }
 
-TEST_F(StartupMenu, TenCharacterNameOpensItsFirstEightWithExtension) {
-    writeFile("abcdefgh.mnd", formats::encodeLevel(sampleGrid(), 0));
-    runScript(run, loadMaze("abcdefghij"));
-    ASSERT_TRUE(run.exhausted) << run.outcome.report;
-    EXPECT_EQ(maze::LevelFileName, "abcdefgh.mnd");
-    EXPECT_EQ(maze::MazeGrid.cells, sampleGrid().cells);
-}
-
-TEST_F(StartupMenu, EmptyNameOpensDotMnd) {
-    writeFile(".mnd", formats::encodeLevel(sampleGrid(), 0));
-    runScript(run, loadMaze(""));
-    ASSERT_TRUE(run.exhausted) << run.outcome.report;
-    EXPECT_EQ(maze::LevelFileName, ".mnd");
-    EXPECT_EQ(maze::MazeGrid.cells, sampleGrid().cells);
-}
-
-TEST_F(StartupMenu, LoadFailuresEndWithTheirReport) {
+// The typed name opens its first eight characters with ".mnd" (an empty
+// name ".mnd" alone); where that file cannot be opened the run ends with the
+// run-time error and its report, and no end clears the screen: the prompt
+// and the name stay.
+TEST_F(StartupMenu, TypedNameOpensItsLevelFileOrEndsWithTheReport) {
     struct Case {
         const char* typed;
-        int number;
+        const char* file;   // the level file written beforehand and opened; nullptr: none
+        int number;         // the run-time error where there is none
     };
     const Case cases[] = {
-        {"missing", 2},   // no such file
-        {"", 2},          // ".mnd" does not exist either
-        {"nodir/x", 3},   // a directory in the path is missing
+        {"abcdefghij", "abcdefgh.mnd", 0},
+        {"", ".mnd", 0},
+        {"missing", nullptr, 2},   // no such file
+        {"", nullptr, 2},          // ".mnd" does not exist either
+        {"nodir/x", nullptr, 3},   // a directory in the path is missing
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("typed '") + c.typed + "'");
+        ScratchDir caseDir;
+        if (c.file) writeFile(c.file, formats::encodeLevel(sampleGrid(), 0));
         JobRun r;
         runScript(r, loadMaze(c.typed));
-        ASSERT_FALSE(r.exhausted) << c.typed;
-        EXPECT_EQ(r.outcome.exitCode, c.number) << c.typed;
-        EXPECT_TRUE(isReport(r.outcome.report, c.number)) << c.typed;
-        EXPECT_TRUE(r.backend.finished) << c.typed;
-        // No end clears the screen: the prompt and the name stay.
-        EXPECT_TRUE(textAt(r.screen, 1, 7, "Podaj nazwe pliku", 7)) << c.typed;
-        EXPECT_TRUE(textAt(r.screen, 53, 7, c.typed, 14)) << c.typed;
+        if (c.file) {
+            ASSERT_TRUE(r.exhausted) << r.outcome.report;
+            EXPECT_EQ(maze::LevelFileName, c.file);
+            EXPECT_EQ(maze::MazeGrid.cells, sampleGrid().cells);
+            continue;
+        }
+        ASSERT_FALSE(r.exhausted);
+        EXPECT_EQ(r.outcome.exitCode, c.number);
+        EXPECT_TRUE(isReport(r.outcome.report, c.number));
+        EXPECT_TRUE(r.backend.finished);
+        EXPECT_TRUE(textAt(r.screen, 1, 7, "Podaj nazwe pliku", 7));
+        EXPECT_TRUE(textAt(r.screen, 53, 7, c.typed, 14));
     }
 }
 
