@@ -120,7 +120,14 @@ for row in "${cases[@]}"; do
   grep -qF -- "$want" <<<"$output" || { fail "$change: no line saying: $want"; echo "$output"; }
 done
 
-# The small tree as it is passes, and says how much it looked at.
+# A tree with no source file is no pass: a wrong folder must not look clean.
+mkdir -p "$scratch/empty/src/a"
+check "$scratch/empty/src" "$small_graph"
+[ "$status" -ne 0 ] || fail "a tree with no source file passed"
+grep -qF "no .h or .cpp file to check" <<<"$output" || fail "an empty tree: no line saying so: $output"
+
+# The small tree as it is passes, and says how much it looked at; named
+# from its parent folder, the same.
 rm -rf "$scratch/small"
 mkdir -p "$scratch/small/src/a" "$scratch/small/src/b"
 echo '#include "a/a.h"' > "$scratch/small/src/b/b.h"
@@ -128,6 +135,9 @@ echo "// a" > "$scratch/small/src/a/a.h"
 check "$scratch/small/src" "$small_graph"
 [ "$status" -eq 0 ] || fail "a tree along its graph failed: $output"
 grep -qF "1 includes in 2 files, every one along the room graph" <<<"$output" || fail "no summary: $output"
+relative=$(cd "$scratch/small" && cmake -DSOURCE_DIR=src -DROOM_GRAPH="$small_graph" \
+             -P "$root/cmake/check_includes.cmake" 2>&1) || fail "a folder named from its parent failed: $relative"
+grep -qF "1 includes in 2 files" <<<"$relative" || fail "a folder named from its parent: $relative"
 
 if [ "$failures" -gt 0 ]; then
   echo "$failures failure(s)"
