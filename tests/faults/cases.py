@@ -222,8 +222,17 @@ CASES = [
          close_of(r"O_TMPFILE"), EIO, [ends(exit=5), holds("lvl.mnd", "old"), rescued]),
     Case("new file closed once", flow("save"), None, None,
          [ends(exit=0), not_in_dry_trace(r"^close\(\d+\)\s+= -1 EBADF", "a descriptor closed twice")]),
-    Case("signal while mnd writes", flow("mnd to-bmp"), first(r'^write\(\d+, "BM'), SIGTERM,
-         [ends(signalled=signal.SIGTERM), no_stray, holds("lvl.bmp", "old")]),
+]
+
+# Every signal that ends mnd from outside, while it writes an output: the
+# output under way is dropped, the old file stays, and the end is the
+# signal's own.
+ENDING_SIGNALS = ["SIGHUP", "SIGINT", "SIGQUIT", "SIGTERM", "SIGUSR1", "SIGUSR2", "SIGALRM", "SIGVTALRM", "SIGPROF",
+                  "SIGXCPU", "SIGPWR", "SIGIO", "SIGSTKFLT", "SIGPIPE"]
+CASES += [
+    Case(f"{name} while mnd writes", flow("mnd to-bmp"), first(r'^write\(\d+, "BM'), R.Fault(signal=name),
+         [ends(signalled=getattr(signal, name)), no_stray, holds("lvl.bmp", "old")])
+    for name in ENDING_SIGNALS
 ]
 
 
