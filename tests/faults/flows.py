@@ -30,6 +30,9 @@ EDITOR_NUMBERS = {"EIO": 5, "ENOSPC": 101, "EDQUOT": 101, "EACCES": 5, "EROFS": 
 DURABILITY_CALLS = {"fsync", "fdatasync", "rename", "renameat", "renameat2", "link", "linkat", "fallocate",
                     "ftruncate", "pwrite64"}
 
+# What the editor says on standard error when it cannot set the modes back.
+MODES_NOT_BACK = b"nie udalo sie przywrocic ustawien terminala"
+
 STRAY = re.compile(r"^\.(planszownik-|ratunek-)|\.mnd-")
 RESCUE = re.compile(r"^ratune(k|k[1-9]|[1-9][0-9])\.mnd$")
 
@@ -196,7 +199,10 @@ def violations(flow, expected, injection, run, left):
     found = []
     old = old_contents(flow)
     if flow.program == "editor":
-        if not run.modes_back():
+        # The one call that gives the modes back, made to fail for good:
+        # nothing can set them then, and the program must say so.
+        restore_failed = injection.fault.error not in (None, "EINTR") and "TCSETS" in injection.text
+        if not run.modes_back() and not (restore_failed and MODES_NOT_BACK in run.stderr):
             found.append(("terminal modes", "the terminal's modes were not given back"))
         if run.mouse_left_on():
             found.append(("terminal modes", "mouse reporting left on"))

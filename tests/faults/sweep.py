@@ -9,6 +9,14 @@ status 1 when any run broke one.
 The sample (the default) takes, for every kind of call of a flow (the same
 call on the same descriptor), its first and last occurrence with every
 fault; --all takes every occurrence.
+
+The properties (flows.py): the terminal's modes are given back and mouse
+reporting is off (where the call that sets the modes back is itself made to
+fail, the program must say so on standard error instead); every output
+holds its old file or its new one, whole, and its links stay; no file is
+left but the outputs and rescues; a maze being edited is saved or in a
+whole rescue; the end is one the programs document for that fault, exit 0
+only with every output new, never after a failed flush, link or rename.
 """
 
 import argparse
