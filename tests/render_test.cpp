@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/colours.h"
 #include "formats/cp437.h"
 #include "terminal/fold.h"
 #include "terminal/render.h"
@@ -24,8 +25,36 @@ using Term = testing_support::VtScreen;
 
 namespace {
 
-// ANSI colour index -> console colour number.
-constexpr int AnsiToConsole[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+// The colours a terminal shows, in its own (ANSI) order, and the bright
+// form of each 8 further on.
+enum TerminalColour {
+    TermBlack, TermRed, TermGreen, TermYellow, TermBlue, TermMagenta, TermCyan, TermWhite, TermBright = 8
+};
+
+// Each console colour as a terminal shows it: the PC's order is not the
+// terminal's (its 1 is blue, the terminal's red), brown is the terminal's
+// dark yellow and light grey its (dark) white.
+struct ShownAs {
+    int console;
+    int terminal;
+};
+constexpr ShownAs TerminalColours[16] = {
+    {formats::Black, TermBlack},       {formats::Blue, TermBlue},
+    {formats::Green, TermGreen},       {formats::Cyan, TermCyan},
+    {formats::Red, TermRed},           {formats::Magenta, TermMagenta},
+    {formats::Brown, TermYellow},      {formats::Grey, TermWhite},
+    {formats::DarkGrey, TermBright + TermBlack},       {formats::LightBlue, TermBright + TermBlue},
+    {formats::LightGreen, TermBright + TermGreen},     {formats::LightCyan, TermBright + TermCyan},
+    {formats::LightRed, TermBright + TermRed},         {formats::LightMagenta, TermBright + TermMagenta},
+    {formats::Yellow, TermBright + TermYellow},        {formats::White, TermBright + TermWhite},
+};
+
+// Terminal colour -> console colour number.
+constexpr std::array<int, 16> AnsiToConsole = [] {
+    std::array<int, 16> t{};
+    for (const ShownAs& c : TerminalColours) t[c.terminal] = c.console;
+    return t;
+}();
 
 bool isBlank(std::uint8_t ch) { return ch == ' ' || ch == 0 || ch == 255; }
 
@@ -213,42 +242,46 @@ TEST(Cp437, EveryByteIsOneGlyphAndOnlyBlanksShare) {
 
 // ---- colours -----------------------------------------------------------------
 
-TEST(RenderColours, ConsoleColourToSgr) {
-    const std::pair<int, std::string_view> xterm[] = {
-        {0, "30"}, {1, "34"}, {2, "32"}, {3, "36"}, {4, "31"}, {5, "35"}, {6, "33"}, {7, "37"},
-        {8, "90"}, {9, "94"}, {10, "92"}, {11, "96"}, {12, "91"}, {13, "95"}, {14, "93"}, {15, "97"},
-    };
-    for (auto [colour, code] : xterm) {
-        Rig rig;
+// Every console colour, one cell of it a frame, shows on the terminal as
+// that colour: on an xterm bright colours are colours of their own, on the
+// Linux console the dark colour in bold.  One SGR sequence sets it.
+TEST_P(RenderBothTerminals, EveryConsoleColourShowsAsTheTerminalsColour) {
+    const bool linux = GetParam();
+    for (const ShownAs& colour : TerminalColours) {
+        SCOPED_TRACE("console colour " + std::to_string(colour.console));
+        Rig rig(linux);
         Screen s;
         s.cursorVisible = false;
-        s.at(1, 1) = {'A', static_cast<std::uint8_t>(colour)};
-        EXPECT_EQ(rig.show(s), "\x1b[" + std::string(code) + "mA") << colour;
+        s.at(1, 1) = {'A', static_cast<std::uint8_t>(colour.console)};
+        const int sgrBefore = rig.term.sgrCount();
+        rig.show(s);
+        EXPECT_EQ(rig.term.errors(), "");
+        EXPECT_EQ(rig.term.sgrCount(), sgrBefore + 1);
+        const Term::Cell& shown = rig.term.at(1, 1);
+        EXPECT_EQ(shown.glyph, U'A');
+        if (linux) {
+            EXPECT_EQ(shown.fg, colour.terminal % TermBright);
+            EXPECT_EQ(shown.bold, colour.terminal >= TermBright);
+        } else {
+            EXPECT_EQ(shown.fg, colour.terminal);
+            EXPECT_FALSE(shown.bold);
+        }
+        EXPECT_TRUE(shows(rig.term, s));
     }
 }
 
-TEST(RenderColours, LinuxConsoleBrightIsBold) {
-    const std::pair<int, std::string_view> linux[] = {
-        {1, "\x1b[34m"}, {4, "\x1b[31m"}, {7, "\x1b[37m"}, {9, "\x1b[1;34m"}, {12, "\x1b[1;31m"},
-        {14, "\x1b[1;33m"}, {15, "\x1b[1;37m"}, {8, "\x1b[1;30m"},
-    };
-    for (auto [colour, sgr] : linux) {
-        Rig rig(true);
-        Screen s;
-        s.cursorVisible = false;
-        s.at(1, 1) = {'A', static_cast<std::uint8_t>(colour)};
-        EXPECT_EQ(rig.show(s), std::string(sgr) + "A") << colour;
-    }
-    // From bright back to normal: bold off; the same hue only toggles bold.
-    // (One cell a frame, so that no drawing order can spare a change.)
+// On the Linux console, from bright back to normal: bold off and the hue
+// in one sequence; the same hue only toggles bold.  (One cell a frame, so
+// that no drawing order can spare a change.)
+TEST(RenderColours, LinuxConsoleChangesOnlyWhatDiffers) {
     Rig rig(true);
     Screen s;
     s.cursorVisible = false;
-    s.at(1, 1) = {'A', 14};
-    EXPECT_EQ(rig.show(s), "\x1b[1;33mA");
-    s.at(2, 1) = {'B', 1};
+    s.at(1, 1) = {'A', formats::Yellow};
+    rig.show(s);
+    s.at(2, 1) = {'B', formats::Blue};
     EXPECT_EQ(rig.show(s), "\x1b[22;34mB");
-    s.at(3, 1) = {'C', 9};
+    s.at(3, 1) = {'C', formats::LightBlue};
     EXPECT_EQ(rig.show(s), "\x1b[1mC");
     EXPECT_TRUE(shows(rig.term, s));
 }
