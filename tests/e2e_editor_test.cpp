@@ -3,8 +3,6 @@
 // back.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include "maze/grid.h"
 #include "formats/level_format.h"
 #include "support.h"
@@ -162,14 +160,6 @@ TEST_F(EndToEnd, ArrowsWorkInBothCursorKeyModes) {
     ASSERT_TRUE(t.waitFor("[02x02]"));
     t.keys("Escape");
     ASSERT_TRUE(t.waitFor(">>"));
-}
-
-// Without tmux too: no terminal at all.
-TEST(NoTerminal, GivesOneLineAndNonZeroExit) {
-    std::string out = capture("setsid " + ProgramPath + " </dev/null 2>&1; echo rc=$?");
-    EXPECT_NE(out.find("/dev/tty"), std::string::npos) << out;
-    EXPECT_NE(out.find("rc=1"), std::string::npos) << out;
-    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 2) << out;
 }
 
 }  // namespace

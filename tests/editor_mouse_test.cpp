@@ -142,7 +142,7 @@ const console::Cell Mark{'#', 4};
 // report is handed to the program.
 State play(const Bytes& setup, const std::vector<std::string>& mouseReads, const Bytes& keys, const Bytes& after,
            std::size_t reports = 0, bool mark = false) {
-    JobRun run;
+    ProgramRun run;
     run.backend.add(newMaze() + setup);
     for (const std::string& r : mouseReads) run.backend.addBytes(r);
     if (mark)
@@ -377,7 +377,7 @@ TEST(EditorMouse, ClicksDoNotReachTheCodeView) {
 
 TEST(EditorMouse, ReportingOnInTheEditorOffBeforeTheSaveDialogue) {
     ScratchDir dir;
-    JobRun run;
+    ProgramRun run;
     bool onAtTheName = true;
     bool onInTheMenu = true;
     int requests = 0;
@@ -398,7 +398,7 @@ TEST(EditorMouse, ReportingOnInTheEditorOffBeforeTheSaveDialogue) {
 // beep for them and the dialogue's name does not take them.
 TEST(EditorMouse, ReportsOutsideTheEditorAreSwallowed) {
     ScratchDir dir;
-    JobRun run;
+    ProgramRun run;
     const std::string click = encode(press(10, 5), Encoding::Sgr) + encode(release(10, 5), Encoding::Old);
     run.backend.addBytes(click + " " + click + "1" + click);
     run.backend.addBytes("\x1b" + click + "mysz" + click + "\r0\r");
@@ -424,7 +424,7 @@ TEST(EditorMouse, DragSendsNoMoreBytesThanTheKeys) {
     // Bytes the renderer sends for the whole run; `placed` obstacles are
     // then in the maze.
     auto bytesSent = [&](const Bytes& keys, const std::vector<Report>& reports, std::size_t placed) {
-        JobRun run;
+        ProgramRun run;
         terminal::Renderer renderer;
         std::size_t total = renderer.begin().size();
         run.backend.onPresent = [&](const console::Screen& s) { total += renderer.frame(s).size(); };

@@ -42,7 +42,7 @@ protected:
     }
 
     ScratchDir dir;
-    JobRun run;
+    ProgramRun run;
 };
 
 // ---- the editor screen --------------------------------------------------
@@ -106,7 +106,7 @@ TEST_F(Editor, SelectionKeysMoveTheHighlight) {
     const std::pair<const char*, int> cases[] = {
         {"", 1}, {"2", 2}, {"3", 3}, {"4", 4}, {"5", 5}, {"51", 1}, {"44", 4}, {"25", 5}};
     for (auto& [keys, digit] : cases) {
-        JobRun r;
+        ProgramRun r;
         runScript(r, newMaze() + text(keys));
         EXPECT_EQ(selectedDigit(r.screen), digit) << "keys '" << keys << "'";
     }
@@ -161,7 +161,7 @@ TEST_F(Editor, MovesClampAndShowThePosition) {
         {"off the left and back", repeat(left(), 3) + right(), 3, 3, "[02x01]"},
     };
     for (const Case& c : cases) {
-        JobRun r;
+        ProgramRun r;
         runScript(r, newMaze() + c.keys);
         const console::Screen& s = r.screen;
         EXPECT_TRUE(textAt(s, 74, 24, c.display, 9)) << c.name;
@@ -229,7 +229,7 @@ TEST_F(Editor, OnePlayerRule) {
           {{6, 3}, formats::Obstacle}}, 4},
     };
     for (const Case& c : cases) {
-        JobRun r;
+        ProgramRun r;
         runScript(r, newMaze() + c.keys);
         ASSERT_TRUE(r.exhausted) << c.name;
         int nonEmpty = 0;
@@ -251,7 +251,7 @@ TEST_F(Editor, SpaceActsExactlyAsEnter) {
         return text("1") + P + right() + text("3") + P + P + right() + text("3") + P + right() + text("3") + P +
                right() + text("5") + P + down() + P;
     };
-    JobRun enter, space;
+    ProgramRun enter, space;
     runScript(enter, newMaze() + withKey(Enter));
     const formats::Grid afterEnter = maze::MazeGrid;
     runScript(space, newMaze() + withKey(Space));
@@ -268,13 +268,13 @@ TEST_F(Editor, SpaceActsExactlyAsEnter) {
 TEST_F(Editor, KeysWithoutMeaningChangeNothing) {
     // A base state with a player, a wall and the obstacle selected.
     const Bytes base = text("3") + Bytes{Enter} + right() + text("1") + Bytes{Enter} + right() + text("4");
-    JobRun reference;
+    ProgramRun reference;
     runScript(reference, newMaze() + base);
     const formats::Grid grid = maze::MazeGrid;
     const Bytes noOps[] = {text("O"), text("0"), text("6"), text("9"), text("x"), text("k"), Bytes{9},
                            Bytes{8}, Bytes{3}, Bytes{127}};
     for (const Bytes& key : noOps) {
-        JobRun r;
+        ProgramRun r;
         runScript(r, newMaze() + base + key);
         EXPECT_TRUE(r.exhausted) << int(key[0]);
         EXPECT_EQ(r.screen.cells, reference.screen.cells) << "key " << int(key[0]);
@@ -304,7 +304,7 @@ Bytes codeViewMaze() {
 
 TEST_F(Editor, CodeViewShowsEveryCellAsItsDigit) {
     const console::Screen beforeView = edit(codeViewMaze());
-    JobRun viewRun;
+    ProgramRun viewRun;
     runScript(viewRun, newMaze() + codeViewMaze() + text("o"));
     ASSERT_TRUE(viewRun.exhausted);
     const console::Screen& s = viewRun.screen;
@@ -343,7 +343,7 @@ TEST_F(Editor, CodeViewClosesOnOneKeyAndEditingGoesOn) {
         {"extended 0,27", extended(27)},     // second code taken too
     };
     for (const Case& c : closers) {
-        JobRun r;
+        ProgramRun r;
         runScript(r, newMaze() + codeViewMaze() + text("o") + c.closer + after);
         ASSERT_TRUE(r.exhausted) << c.name << ": exit " << r.outcome.exitCode;
         EXPECT_EQ(r.backend.keysLeft(), 0u) << c.name;
@@ -371,7 +371,7 @@ TEST_F(Editor, OtherExtendedKeysWriteOnlyThePositionDisplay) {
     const Bytes moves = repeat(right(), 4) + repeat(down(), 2);
     const Bytes others[] = {extended(59), extended(83), extended(71), extended(1), extended(13), extended(32)};
     for (const Bytes& key : others) {
-        JobRun r;
+        ProgramRun r;
         int requests = 0;
         const int scribbleAt = 2 + static_cast<int>(moves.size());  // the first code of `key`
         r.backend.onKey = [&](const console::Screen&) {
@@ -400,7 +400,7 @@ TEST_F(Editor, ExtendedKeyWithSecondCode27DoesNotEndEditing) {
 TEST_F(Editor, LoadedLevelShowsNoPositionUntilTheFirstExtendedKey) {
     writeFile("lvl.mnd", formats::encodeLevel(filledGrid(formats::Empty), 0));
     // Keys that are not extended leave the display blank.
-    JobRun quiet;
+    ProgramRun quiet;
     runScript(quiet, loadMaze("lvl") + text("x3") + Bytes{Enter} + text("o") + text("k") + text("1"));
     ASSERT_TRUE(quiet.exhausted);
     EXPECT_TRUE(textAt(quiet.screen, 74, 24, "       "));
@@ -408,7 +408,7 @@ TEST_F(Editor, LoadedLevelShowsNoPositionUntilTheFirstExtendedKey) {
     const std::pair<Bytes, const char*> firsts[] = {
         {right(), "[02x01]"}, {left(), "[01x01]"}, {extended(59), "[01x01]"}, {down(), "[01x02]"}};
     for (auto& [key, display] : firsts) {
-        JobRun r;
+        ProgramRun r;
         runScript(r, loadMaze("lvl") + text("x") + key);
         ASSERT_TRUE(r.exhausted);
         EXPECT_TRUE(textAt(r.screen, 74, 24, display, 9)) << display;

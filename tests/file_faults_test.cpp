@@ -33,72 +33,19 @@ namespace {
 
 constexpr uid_t Nobody = 65534;
 
-// What a run in a child process gave.
-struct ChildRun {
-    int exitCode = -1;
-    bool exhausted = false;
-    std::string report;
-    Bytes cells;   // the maze grid at the end
-};
-
-bool readAll(int fd, void* data, std::size_t size) {
-    auto* p = static_cast<char*>(data);
-    while (size > 0) {
-        ssize_t n = ::read(fd, p, size);
-        if (n <= 0) return false;
-        p += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-void writeAll(int fd, const void* data, std::size_t size) {
-    auto* p = static_cast<const char*>(data);
-    while (size > 0) {
-        ssize_t n = ::write(fd, p, size);
-        if (n <= 0) return;
-        p += n;
-        size -= static_cast<std::size_t>(n);
-    }
-}
-
 // Run the program on `keys` in a forked child (in the current folder), as
 // the user nobody when `asNobody` and we are root.  The rescue's fallback
 // folders are `home` and `temp` when given.
-ChildRun runInChild(const Bytes& keys, bool asNobody, const fs::path& home = {}, const fs::path& temp = {}) {
-    int pipeFds[2];
-    if (::pipe(pipeFds) != 0) return {};
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(pipeFds[0]);
+ProgramRun runInChild(const Bytes& keys, bool asNobody, const fs::path& home = {}, const fs::path& temp = {}) {
+    ProgramRun run;
+    const InChild ran = runScriptInChild(run, keys, [&] {
         if (!home.empty()) ::setenv("HOME", home.c_str(), 1);
         if (!temp.empty()) ::setenv("TMPDIR", temp.c_str(), 1);
-        if (asNobody && ::geteuid() == 0) {
-            if (::setgroups(0, nullptr) != 0 || ::setgid(Nobody) != 0 || ::setuid(Nobody) != 0) ::_exit(120);
-        }
-        testing_support::Run run;
-        runScript(run, keys);
-        int header[3] = {run.outcome.exitCode, run.exhausted ? 1 : 0, static_cast<int>(run.outcome.report.size())};
-        writeAll(pipeFds[1], header, sizeof header);
-        writeAll(pipeFds[1], run.outcome.report.data(), run.outcome.report.size());
-        writeAll(pipeFds[1], maze::MazeGrid.cells.data(), maze::MazeGrid.cells.size());
-        ::_exit(0);
-    }
-    ::close(pipeFds[1]);
-    ChildRun out;
-    int header[3];
-    if (readAll(pipeFds[0], header, sizeof header)) {
-        out.exitCode = header[0];
-        out.exhausted = header[1] != 0;
-        out.report.resize(static_cast<std::size_t>(header[2]));
-        readAll(pipeFds[0], out.report.data(), out.report.size());
-        out.cells.resize(formats::CellCount);
-        readAll(pipeFds[0], out.cells.data(), out.cells.size());
-    }
-    ::close(pipeFds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) out.exitCode = -1000 - status;
-    return out;
+        if (!asNobody || ::geteuid() != 0) return true;
+        return ::setgroups(0, nullptr) == 0 && ::setgid(Nobody) == 0 && ::setuid(Nobody) == 0;
+    });
+    EXPECT_EQ(ran, InChild::Ran) << "the child could not run the program";
+    return run;
 }
 
 Bytes levelOf(std::uint8_t kind, std::uint8_t count) { return formats::encodeLevel(filledGrid(kind), count); }
@@ -257,23 +204,24 @@ TEST_P(FileFaults, ReportExitCodeAndFilesLeft) {
     }
     if (!c.setup(dir.path())) GTEST_SKIP() << "this file system or user cannot set up " << c.name;
     const auto before = folderSnapshot(dir.path());
-    ChildRun run = runInChild(c.keys, c.asNobody, dir.path() / "home", dir.path() / "tmp");
+    ProgramRun run = runInChild(c.keys, c.asNobody, dir.path() / "home", dir.path() / "tmp");
     if (c.cleanup) c.cleanup(dir.path());
     fs::permissions(dir.path(), fs::perms::owner_all);
     fs::permissions(dir.path() / "home", fs::perms::owner_all);
 
     EXPECT_FALSE(run.exhausted) << "the program asked for more keys";
-    EXPECT_EQ(run.exitCode, c.code);
+    EXPECT_EQ(run.outcome.exitCode, c.code);
     if (c.code != 0) {
-        EXPECT_TRUE(job_helpers::isReport(run.report, c.code));
+        EXPECT_TRUE(job_helpers::isReport(run.outcome.report, c.code));
     } else {
-        EXPECT_EQ(run.report, "");
+        EXPECT_EQ(run.outcome.report, "");
     }
+    const Bytes cells(run.grid.cells.begin(), run.grid.cells.end());
 
     if (c.loadsLevel) {
         Bytes expected(formats::CellCount, formats::Wall);
         expected[0] = formats::Empty;
-        EXPECT_EQ(run.cells, expected) << "the level was not loaded before the save";
+        EXPECT_EQ(cells, expected) << "the level was not loaded before the save";
     }
 
     // Files: those from before, unchanged, and only the expected new ones.
@@ -285,8 +233,8 @@ TEST_P(FileFaults, ReportExitCodeAndFilesLeft) {
         EXPECT_EQ(after[name].size(), size) << name;
         // A rescue holds the maze as it was when the run ended.
         if (name.find("ratunek") != std::string::npos) {
-            Bytes cells(after[name].begin() + 8, after[name].end() - 1);
-            EXPECT_EQ(cells, run.cells) << name << " does not hold the maze";
+            const Bytes rescued(after[name].begin() + 8, after[name].end() - 1);
+            EXPECT_EQ(rescued, cells) << name << " does not hold the maze";
             EXPECT_EQ(after[name].back(), 0) << name << ": count";
         }
         after.erase(name);
@@ -313,20 +261,19 @@ TEST(FileFaultsShortRead, LevelFromAPipeThatEndsEarly) {
     pid_t writer = ::fork();
     if (writer == 0) {
         int fd = ::open("rura.mnd", O_WRONLY);
-        if (fd >= 0) writeAll(fd, level.data(), level.size());
+        // One write: a pipe takes up to 4096 bytes whole.
+        if (fd < 0 || ::write(fd, level.data(), level.size()) != static_cast<ssize_t>(level.size())) ::_exit(1);
         ::_exit(0);
     }
-    ChildRun run = runInChild(text(" 2rura\r"), false);
+    ProgramRun run = runInChild(text(" 2rura\r"), false);
     int status = 0;
     ::waitpid(writer, &status, 0);
     EXPECT_TRUE(run.exhausted) << "the program did not reach the editor";
-    EXPECT_TRUE(run.report.empty()) << run.report;
-    const formats::Grid grid = formats::decodeLevel(level);
-    const Bytes expected(grid.cells.begin(), grid.cells.end());
-    ASSERT_EQ(run.cells.size(), expected.size());
-    for (std::size_t i = 0; i < expected.size(); ++i)
-        ASSERT_EQ(int(run.cells[i]), int(expected[i])) << "cell " << i << " of the grid";
-    EXPECT_NE(run.cells, Bytes(formats::CellCount, formats::Empty));
+    EXPECT_TRUE(run.outcome.report.empty()) << run.outcome.report;
+    const formats::Grid expected = formats::decodeLevel(level);
+    for (std::size_t i = 0; i < expected.cells.size(); ++i)
+        ASSERT_EQ(int(run.grid.cells[i]), int(expected.cells[i])) << "cell " << i << " of the grid";
+    EXPECT_NE(run.grid.cells, filledGrid(formats::Empty).cells);
 }
 
 }  // namespace

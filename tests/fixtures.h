@@ -3,8 +3,7 @@
 // mazes to start from and the pictures they make, and a shell command's
 // output.
 #pragma once
-#include <stdio.h>
-
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +16,7 @@
 
 #include "formats/picture_format.h"
 #include "maze/grid.h"
+#include "child_process.h"
 #include "required_tool.h"
 
 namespace testing_support {
@@ -57,6 +57,16 @@ inline std::map<std::string, Bytes> folderSnapshot(const std::filesystem::path& 
         else out[name] = readFile(e.path());
     }
     return out;
+}
+
+// Every name under `dir`, by its path from `dir` (the names in its folders
+// too), sorted; a symbolic link is listed, not followed.
+inline std::vector<std::string> namesIn(const std::filesystem::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir))
+        names.push_back(e.path().lexically_relative(dir).string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 // A shipped file (e.g. "planszow.dat", "PROBKI/wzor2.bmp") copied to the
@@ -110,18 +120,6 @@ inline std::string shellQuote(const std::string& s) {
         else out += c;
     }
     return out + "'";
-}
-
-// Run a command, return what it printed on standard output.
-inline std::string capture(const std::string& command) {
-    std::string out;
-    FILE* p = ::popen(command.c_str(), "r");
-    if (!p) return out;
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    ::pclose(p);
-    return out;
 }
 
 }  // namespace testing_support

@@ -15,8 +15,6 @@ namespace job_helpers {
 
 using testing_support::Bytes;
 using testing_support::filledGrid;
-// A whole run (the name Run alone is taken inside gtest fixtures).
-using JobRun = testing_support::Run;
 using namespace script;
 
 // Title key, then menu choice 1: the editor on a new maze.

@@ -136,7 +136,7 @@ protected:
     static Bytes newLevel(std::uint8_t count) { return formats::encodeLevel(filledGrid(formats::Empty), count); }
 
     ScratchDir dir;
-    JobRun run;
+    ProgramRun run;
 };
 
 const char* const NameQuestion = "Pod jaka nazwa zachowac labirynt (max 8 znakow bez rozszerzenia)";
@@ -189,7 +189,7 @@ TEST_F(SaveLevel, CursorShownWhileTypingTheName) {
 
 TEST_F(SaveLevel, EmptyNameAsksAgain) {
     // Two empty answers, then the script runs out: no file yet.
-    JobRun waiting;
+    ProgramRun waiting;
     runScript(waiting, newMaze() + Bytes{Escape} + Bytes{Enter});
     ASSERT_TRUE(waiting.exhausted);
     EXPECT_TRUE(files().empty());
@@ -229,7 +229,7 @@ TEST_F(SaveLevel, CountAnswers) {
     for (const Case& c : cases) {
         const std::string label(c.answer.begin(), c.answer.end());
         fs::remove("c.mnd");
-        JobRun r;
+        ProgramRun r;
         runScript(r, newMaze() + Bytes{Escape} + line("c") + c.answer);
         ASSERT_FALSE(r.exhausted) << label;
         EXPECT_EQ(r.outcome.exitCode, 0) << label;
@@ -251,7 +251,7 @@ TEST_F(SaveLevel, BadCountEndsWith106KeepingTheOldFileAndRescuingTheMaze) {
             fs::remove("d.mnd");
             fs::remove("ratunek.mnd");
             if (existed) writeFile("d.mnd", old);
-            JobRun r;
+            ProgramRun r;
             runScript(r, newMaze() + Bytes{Escape} + line("d") + line(answer));
             ASSERT_FALSE(r.exhausted);
             EXPECT_EQ(r.outcome.exitCode, 106);
@@ -324,7 +324,7 @@ TEST_F(SaveLevel, MenuLoadReadsFilesAsTheFormatDoes) {
     };
     for (const auto& c : cases) {
         writeFile("in.mnd", c.file);
-        JobRun r;
+        ProgramRun r;
         runScript(r, loadMaze("in"));
         ASSERT_TRUE(r.exhausted) << c.name << ": exit " << r.outcome.exitCode;
         EXPECT_EQ(maze::MazeGrid.cells, formats::decodeLevel(c.file).cells) << c.name;
@@ -354,7 +354,7 @@ TEST_F(SaveLevel, DrawnMazeSavedAndLoadedBack) {
     EXPECT_EQ(readFile("drawn.mnd"), encodeLevel(expected, 2));
 
     // Loaded back, the editor shows the same cells.
-    JobRun back;
+    ProgramRun back;
     runScript(back, loadMaze("drawn"));
     ASSERT_TRUE(back.exhausted);
     EXPECT_EQ(MazeGrid.cells, expected.cells);

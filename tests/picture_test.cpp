@@ -25,7 +25,6 @@ using namespace testing_support;
 namespace fs = std::filesystem;
 using formats::PixelOffset;
 using formats::RowBytes;
-using ProgramRun = testing_support::Run;  // fixtures see testing::Test::Run otherwise
 
 constexpr std::uint8_t Unknown = 0x01;  // a palette index that stands for no kind
 
@@ -678,7 +677,7 @@ TEST_F(PictureTool, IdentifyReadsExportedAndExamplePictures) {
     runScript(run, exportKeys("lvl.mnd", "out.bmp"));
     ASSERT_EQ(run.outcome.exitCode, 0) << run.outcome.report;
     for (const fs::path& p : {dir.path() / "out.bmp", DataDir / "PROBKI" / "wzor2.bmp"}) {
-        std::string info = capture("identify -format '%w %h %z %r' '" + p.string() + "' 2>&1");
+        std::string info = runShell("identify -format '%w %h %z %r' '" + p.string() + "' 2>&1").out;
         EXPECT_EQ(info.rfind("78 19 8 PseudoClass", 0), 0u) << p << ": " << info;
     }
 }
@@ -687,7 +686,8 @@ TEST_F(PictureTool, PictureFlippedByTheToolImportsFlipped) {
     REQUIRE_IMAGE_TOOL();
     const formats::Grid g = example::exampleMaze();
     writeFile("in.bmp", pictureOf(g));
-    ASSERT_EQ(std::system("convert in.bmp -flip -compress None BMP3:flip.bmp"), 0);
+    const ChildRun convert = runShell("convert in.bmp -flip -compress None BMP3:flip.bmp");
+    ASSERT_EQ(convert.exitCode, 0) << convert.err;
     expectToolPictureImports("flip.bmp", flippedVertically(g));
 }
 
@@ -721,7 +721,8 @@ TEST_F(PictureTool, PixelsDrawnByTheToolImport) {
         intended.at(formats::FirstColumn + p.x, formats::FirstRow + p.y) = p.kind;
     }
     command += " +dither -remap palette.bmp -type Palette -compress None BMP3:drawn.bmp";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const ChildRun convert = runShell(command);
+    ASSERT_EQ(convert.exitCode, 0) << command << ": " << convert.err;
     expectToolPictureImports("drawn.bmp", intended);
 }
 

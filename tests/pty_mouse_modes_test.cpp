@@ -1,49 +1,21 @@
 // Mouse reporting as the program switches it in a pseudo-terminal: every
 // switch the output holds, in order.  On with the editor's screen, off
-// before the save dialogue, before a stop (on again when continued) and at
-// every end, whichever way the program ends.
+// before the save dialogue and at the ends that are no signal (the ends by
+// a signal, and a stop and a continue, in pty_signals_test.cpp).
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "terminal/mouse.h"
-#include "pty_session.h"
-#include "fixtures.h"
-#include "support.h"
+#include "pty_steps.h"
 
 using namespace testing_support;
 
 namespace {
 
-
-// The switches of mouse reporting in `output`, in order (true: on).
-std::vector<bool> mouseSwitches(const std::string& output) {
-    std::vector<bool> out;
-    const std::string on = terminal::MouseReportingOn, off = terminal::MouseReportingOff;
-    for (std::size_t at = 0; at < output.size(); ++at) {
-        if (output.compare(at, on.size(), on) == 0) out.push_back(true);
-        else if (output.compare(at, off.size(), off) == 0) out.push_back(false);
-    }
-    return out;
-}
-
-// Wait until the output holds exactly `want` switches.
-::testing::AssertionResult waitSwitches(const PtySession& s, const std::vector<bool>& want, int ms = 3000) {
-    auto until = Clock::now() + Ms(ms);
-    std::vector<bool> seen;
-    do {
-        seen = mouseSwitches(s.output());
-        if (seen == want) return ::testing::AssertionSuccess();
-        std::this_thread::sleep_for(Ms(10));
-    } while (Clock::now() < until);
-    std::string got;
-    for (bool b : seen) got += b ? "on " : "off ";
-    return ::testing::AssertionFailure() << "mouse switches seen: " << got;
-}
-
-// Through the menu into the editor, where the mouse comes on.
-::testing::AssertionResult toEditor(PtySession& s) {
+// Through the menu into the editor, where the mouse comes on (and not before).
+::testing::AssertionResult toEditorMouseOn(PtySession& s) {
     if (auto menu = toMenu(s); !menu) return menu;
     if (!mouseSwitches(s.output()).empty()) return ::testing::AssertionFailure() << "mouse on before the editor";
     if (auto editor = reach(s, "1", "Zmiana obiektu"); !editor) return editor;
@@ -55,7 +27,7 @@ const std::vector<bool> OnOff = {true, false};
 TEST(PtyMouseModes, OffBeforeTheSaveDialogueAndAtAnOrderlyEnd) {
     ScratchDir dir;
     PtySession s(dir.path(), ProgramPath);
-    ASSERT_TRUE(toEditor(s));
+    ASSERT_TRUE(toEditorMouseOn(s));
     const std::size_t at = s.outputSize();
     s.write("\x1b");
     ASSERT_TRUE(s.waitFor("Pod jaka nazwa", at));
@@ -71,45 +43,12 @@ TEST(PtyMouseModes, OffBeforeTheSaveDialogueAndAtAnOrderlyEnd) {
 TEST(PtyMouseModes, OffAtARunTimeError) {
     ScratchDir dir;
     PtySession s(dir.path(), ProgramPath);
-    ASSERT_TRUE(toEditor(s));
+    ASSERT_TRUE(toEditorMouseOn(s));
     s.write("\x1b");
     ASSERT_TRUE(s.waitFor("Pod jaka nazwa"));
     s.write("m\rxyz\r");   // not a number: run-time error 106
     EXPECT_TRUE(s.waitEnd().exited(106));
     EXPECT_TRUE(waitSwitches(s, OnOff));
 }
-
-// A stop request gives the mouse back with the terminal; the continue takes
-// it again (also when the kernel drops the stop of this orphaned process
-// group and the program simply goes on).
-TEST(PtyMouseModes, OffWhileStoppedOnAgainWhenContinued) {
-    ScratchDir dir;
-    PtySession s(dir.path(), ProgramPath);
-    ASSERT_TRUE(toEditor(s));
-    ASSERT_TRUE(s.signal(SIGTSTP));
-    if (s.waitStopped(300)) {
-        EXPECT_TRUE(waitSwitches(s, OnOff)) << "stopped with the mouse on";
-        ASSERT_TRUE(s.signal(SIGCONT));
-    }
-    EXPECT_TRUE(waitSwitches(s, {true, false, true}));
-    ASSERT_TRUE(s.signal(SIGTERM));
-    EXPECT_TRUE(s.waitEnd().signalled(SIGTERM));
-    EXPECT_TRUE(waitSwitches(s, {true, false, true, false}));
-}
-
-class PtyMouseSignals : public ::testing::TestWithParam<int> {};
-
-TEST_P(PtyMouseSignals, OffWhenASignalEndsTheProgram) {
-    ScratchDir dir;
-    PtySession s(dir.path(), ProgramPath);
-    ASSERT_TRUE(toEditor(s));
-    ASSERT_TRUE(s.signal(GetParam()));
-    EXPECT_TRUE(s.waitEnd().signalled(GetParam()));
-    EXPECT_TRUE(waitSwitches(s, OnOff));
-}
-
-INSTANTIATE_TEST_SUITE_P(PtyMouseSignalTable, PtyMouseSignals,
-                         ::testing::Values(SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT),
-                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
 }  // namespace

@@ -78,7 +78,7 @@ TEST_F(SaveSafety, BadCountKeepsTheOldLevelAndRescuesTheEditedMaze) {
     EXPECT_TRUE(reported(dir.path(), 106));
     EXPECT_EQ(readFile(dir.path() / "lvl.mnd"), OldLevel);
     EXPECT_TRUE(isRescueOf(dir.path() / "ratunek.mnd", editedGrid()));
-    EXPECT_EQ(filesIn(dir.path()), (std::set<std::string>{"lvl.mnd", "ratunek.mnd"}));
+    EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{"lvl.mnd", "ratunek.mnd"}));
     EXPECT_EQ(readText(dir.path() / "stderr.txt"),
               rescueLine("ratunek.mnd") + errorLine("\"12abc\" is not a whole number in the signed 32-bit range", 106));
 }
@@ -109,9 +109,9 @@ TEST_F(SaveSafety, KillAtTheCountQuestionLeavesNoStrayFile) {
         EXPECT_TRUE(s.waitEnd(3000).signalled(SIGKILL));
         if (c.loaded) {
             EXPECT_EQ(readFile(sub.path() / "lvl.mnd"), OldLevel);
-            EXPECT_EQ(filesIn(sub.path()), std::set<std::string>{"lvl.mnd"});
+            EXPECT_EQ(filesIn(sub.path()), std::vector<std::string>{"lvl.mnd"});
         } else {
-            EXPECT_EQ(filesIn(sub.path()), std::set<std::string>{});
+            EXPECT_EQ(filesIn(sub.path()), std::vector<std::string>{});
         }
     }
 }
@@ -126,7 +126,7 @@ TEST_F(SaveSafety, MistypedNameGivesErrorThreeAndARescue) {
     EXPECT_TRUE(end.exited(3)) << end.describe();
     EXPECT_TRUE(reported(dir.path(), 3));
     EXPECT_TRUE(isRescueOf(dir.path() / "ratunek.mnd", drawnGrid()));
-    EXPECT_EQ(filesIn(dir.path()), std::set<std::string>{"ratunek.mnd"});
+    EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"ratunek.mnd"});
     EXPECT_EQ(readText(dir.path() / "stderr.txt"),
               rescueLine("ratunek.mnd") + errorLine("zz/q.mnd: No such file or directory", 3));
 }
@@ -167,7 +167,7 @@ TEST_P(ClosingTheWindow, LeavesExactlyOneCompleteRescue) {
         s.hangUp();
         ChildEnd end = s.waitEnd(3000);
         ASSERT_FALSE(end.timedOut);
-        ASSERT_EQ(filesIn(sub.path()), std::set<std::string>{"ratunek.mnd"});
+        ASSERT_EQ(filesIn(sub.path()), std::vector<std::string>{"ratunek.mnd"});
         ASSERT_TRUE(isRescueOf(sub.path() / "ratunek.mnd", drawnGrid()));
     }
 }
@@ -274,7 +274,7 @@ TEST_F(SaveSafety, FileSizeLimitIsAFailedWrite) {
     ChildEnd end = s.waitEnd(3000);
     EXPECT_TRUE(end.exited(101)) << end.describe();
     EXPECT_TRUE(reported(dir.path(), 101));
-    EXPECT_EQ(filesIn(dir.path()), std::set<std::string>{});
+    EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{});
     EXPECT_EQ(readText(dir.path() / "stderr.txt"),
               "planszownik: nie udalo sie zachowac labiryntu (zaden folder nie przyjal pliku)\n" +
                   errorLine("plan.mnd: File too large", 101));
@@ -299,7 +299,7 @@ TEST_F(SaveSafety, FailedAllocationIsOutOfMemory) {
     ChildEnd end = s.waitEnd(5000);
     EXPECT_TRUE(end.exited(ENOMEM)) << end.describe();
     EXPECT_TRUE(reported(dir.path(), ENOMEM));
-    EXPECT_EQ(filesIn(dir.path()), (std::set<std::string>{"lvl.mnd", "planszow.dat"}));
+    EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{"lvl.mnd", "planszow.dat"}));
 }
 
 // With almost no file descriptors left (ulimit -n 5) there is no room for

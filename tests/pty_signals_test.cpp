@@ -8,7 +8,6 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
-#include <set>
 
 #include "terminal/keys.h"
 #include "formats/level_format.h"
@@ -40,6 +39,7 @@ TEST_P(PtySignals, EndsByTheSignalWithTheTerminalBack) {
     PtySession s(dir.path(), ProgramPath);
     ASSERT_TRUE(toEditor(s));
     ASSERT_TRUE(draw(s));
+    ASSERT_TRUE(waitSwitches(s, {true})) << "mouse reporting not on in the editor";
     termios running{};
     ASSERT_TRUE(s.modesNow(running));
     ASSERT_FALSE(sameModes(running, s.modesBefore())) << "the program never took the terminal over";
@@ -56,9 +56,10 @@ TEST_P(PtySignals, EndsByTheSignalWithTheTerminalBack) {
     EXPECT_NE(tail.find("\x1b[?25h"), std::string::npos) << "cursor not shown";
     EXPECT_NE(tail.find("\x1b[?7h"), std::string::npos) << "autowrap not back on";
     EXPECT_NE(tail.find("\x1b[0 q"), std::string::npos) << "cursor shape not back to the default";
+    EXPECT_TRUE(waitSwitches(s, {true, false})) << "mouse reporting not switched off";
 
     EXPECT_TRUE(isRescueOf(dir.path() / "ratunek.mnd", drawnGrid()));
-    EXPECT_EQ(filesIn(dir.path()), std::set<std::string>{"ratunek.mnd"});
+    EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"ratunek.mnd"});
     // One line on standard error says where the maze went.
     Bytes errBytes = readFile(dir.path() / "stderr.txt");
     std::string err(errBytes.begin(), errBytes.end());
@@ -127,7 +128,7 @@ TEST_F(PtyRescue, HangupInTheSaveDialogueRescues) {
         const char* stage;
         std::string typed;     // after ESC
         std::string waitFor;   // the question on the screen when the hangup comes
-        std::set<std::string> files;
+        std::vector<std::string> files;
     };
     const Case cases[] = {
         {"name question", "", "Pod jaka nazwa", {"ratunek.mnd"}},
@@ -177,7 +178,7 @@ TEST_F(PtyRescue, SavedLevelDisarmsTheRescue) {
     s.write("plan\r7\r");
     ChildEnd end = s.waitEnd(3000);
     EXPECT_TRUE(end.exited(0)) << end.describe();
-    EXPECT_EQ(filesIn(dir.path()), std::set<std::string>{"plan.mnd"});
+    EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"plan.mnd"});
     Bytes saved = readFile(dir.path() / "plan.mnd");
     ASSERT_EQ(saved.size(), formats::LevelFileSize);
     EXPECT_EQ(saved.back(), 7);
@@ -195,7 +196,7 @@ TEST_F(PtyRescue, RescueLoadsBackThroughTheMenu) {
         ASSERT_TRUE(s.waitEnd(3000).signalled(SIGTERM));
     }
     ASSERT_TRUE(isRescueOf(dir.path() / "ratunek.mnd", drawnGrid()));
-    testing_support::Run run;
+    testing_support::ProgramRun run;
     runScript(run, text(" 2ratunek\r") + Bytes{Escape} + text("3\r"));
     EXPECT_FALSE(run.exhausted);
     EXPECT_EQ(run.outcome.exitCode, 0);
@@ -253,15 +254,17 @@ TEST_F(PtyTerminal, StopContinueAndWindowChangeRepaintEverything) {
     EXPECT_TRUE(s.waitEnd(3000).signalled(SIGTERM));
 }
 
-// A stop request from outside (kill -TSTP) gives the terminal its modes back
-// while the program is stopped and takes it again on continue.  Here the
-// program's process group has no parent in its session (it is orphaned), so
-// the kernel may drop the stop: then the program must simply go on with the
-// terminal in its own modes again and the screen repainted.
+// A stop request from outside (kill -TSTP) gives the terminal its modes
+// back, mouse reporting off, while the program is stopped and takes it again
+// on continue.  Here the program's process group has no parent in its
+// session (it is orphaned), so the kernel may drop the stop: then the
+// program must simply go on with the terminal in its own modes again, the
+// mouse on and the screen repainted.
 TEST_F(PtyTerminal, StopRequestGivesTheTerminalBackAndTakesItAgain) {
     PtySession s(dir.path(), ProgramPath);
     ASSERT_TRUE(toEditor(s));
     ASSERT_TRUE(draw(s));
+    ASSERT_TRUE(waitSwitches(s, {true})) << "mouse reporting not on in the editor";
     termios raw{};
     ASSERT_TRUE(s.modesNow(raw));
     std::size_t at = s.outputSize();
@@ -270,8 +273,10 @@ TEST_F(PtyTerminal, StopRequestGivesTheTerminalBackAndTakesItAgain) {
         termios stopped{};
         ASSERT_TRUE(s.modesNow(stopped));
         EXPECT_TRUE(sameModes(stopped, s.modesBefore())) << "stopped with the terminal still raw";
+        EXPECT_TRUE(waitSwitches(s, {true, false})) << "stopped with the mouse on";
         s.signal(SIGCONT);
     }
+    EXPECT_TRUE(waitSwitches(s, {true, false, true})) << "the mouse not on again";
     EXPECT_TRUE(s.waitFor(Legend, at)) << "no repaint after the stop request";
     s.waitQuiet();
     termios again{};
@@ -281,6 +286,7 @@ TEST_F(PtyTerminal, StopRequestGivesTheTerminalBackAndTakesItAgain) {
     EXPECT_TRUE(waitScreen(s, 74, 24, "[04x03]")) << "keys no longer arrive one by one";
     s.signal(SIGTERM);
     EXPECT_TRUE(s.waitEnd(3000).signalled(SIGTERM));
+    EXPECT_TRUE(waitSwitches(s, {true, false, true, false}));
 }
 
 // A window too small for the screen shows a notice; back at 80 x 25 the
@@ -379,25 +385,19 @@ TEST_F(PtyTerminal, AltWithoutAPcCodeDoesNothingInTheEditor) {
     EXPECT_TRUE(isRescueOf(dir.path() / "ratunek.mnd", empty));
 }
 
-// Without a controlling terminal: one line on standard error, exit code 1.
+// Without a controlling terminal (a session of its own, standard input no
+// terminal either): one line on standard error that names /dev/tty, nothing
+// on standard output, exit code 1.
 TEST_F(PtyTerminal, NoTerminalGivesOneLineAndExitCodeOne) {
-    std::string err = (dir.path() / "stderr.txt").string();
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        ::setsid();   // a new session has no controlling terminal
-        int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ::dup2(e, 2);
-        ::execl(ProgramPath.c_str(), ProgramPath.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
-    Bytes text = readFile(err);
-    ASSERT_FALSE(text.empty());
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1);
-    EXPECT_EQ(text.back(), '\n');
+    ChildOptions options;
+    options.noTerminal = true;
+    const ChildRun run = runChild({ProgramPath}, options);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    ASSERT_FALSE(run.err.empty());
+    EXPECT_EQ(run.err.back(), '\n') << run.err;
+    EXPECT_NE(run.err.find("/dev/tty"), std::string::npos) << run.err;
 }
 
 }  // namespace

@@ -127,7 +127,7 @@ TEST_F(PtySlowLink, ArrowsCutIntoBytes200MsApartStayArrows) {
     ASSERT_TRUE(reach(s, "\x1b", "Pod jaka nazwa"));
     s.write("strzalki\r0\r");
     EXPECT_TRUE(s.waitEnd().exited(0));
-    EXPECT_EQ(filesIn(dir.path()), (std::set<std::string>{"strzalki.mnd"}));
+    EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{"strzalki.mnd"}));
 }
 
 // ESC, 100 ms, then the rest of a click: a click (a wall where it points),
@@ -146,7 +146,7 @@ TEST_F(PtySlowLink, AMouseReportWhoseIntroducerComesLateIsAClick) {
     ASSERT_TRUE(reach(s, "\x1b", "Pod jaka nazwa"));
     s.write("klik\r0\r");
     ASSERT_TRUE(s.waitEnd().exited(0));
-    EXPECT_EQ(filesIn(dir.path()), (std::set<std::string>{"klik.mnd"}));
+    EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{"klik.mnd"}));
     formats::Grid want = filledGrid(formats::Empty);
     want.at(10, 10) = formats::Wall;
     EXPECT_EQ(formats::decodeLevel(readFile(dir.path() / "klik.mnd")).cells, want.cells);
@@ -166,7 +166,7 @@ TEST_F(PtySlowLink, CutReportsTypeNothingIntoTheNameOrTheCount) {
     ASSERT_TRUE(link.through());
     ChildEnd end = s.waitEnd();
     EXPECT_TRUE(end.exited(0)) << end.describe();
-    EXPECT_EQ(filesIn(dir.path()), (std::set<std::string>{"abc.mnd"}));
+    EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{"abc.mnd"}));
     const Bytes saved = readFile(dir.path() / "abc.mnd");
     ASSERT_EQ(saved.size(), formats::LevelFileSize);
     EXPECT_EQ(saved.back(), 5);
@@ -200,7 +200,7 @@ TEST_F(PtySlowLink, RandomCutsAndPausesDrawTheSameMaze) {
     ASSERT_TRUE(s.waitEnd().exited(0));
 
     ScratchDir inDir;
-    testing_support::Run run;
+    testing_support::ProgramRun run;
     run.backend.typeUtf8(true);
     run.backend.add(text(" 1"));
     run.backend.addBytes(stream);

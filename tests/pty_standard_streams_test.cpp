@@ -40,7 +40,7 @@ protected:
         EXPECT_EQ(readFile(dir.path() / "lvl.mnd"), formats::encodeLevel(patternGrid(), 3));
     }
     ScratchDir dir;
-    std::set<std::string> before_;
+    std::vector<std::string> before_;
 };
 
 // ---- a terminal on the standard stream: error 5 at once ----------------------
@@ -124,7 +124,7 @@ TEST_F(StandardStreams, ImportDecodesAPictureFromStandardInput) {
 // output as ever, and one line on standard error that says why.
 TEST_F(StandardStreams, PictureThatGivesNoMazeSaysWhyOnStandardError) {
     writeFile(dir.path() / "big.bmp", picture_writers::bmpOf(patternGrid(), {"", 40, 24, 0}, 80, 20));
-    before_.insert("big.bmp");
+    before_ = filesIn(dir.path());   // the picture among them
     PtySession s(dir.path(), ProgramPath);
     ASSERT_TRUE(runJob(s, "3", {{ImportName, "big.bmp\r"}}));
     EXPECT_TRUE(s.waitEnd(3000).exited(22));
@@ -208,7 +208,7 @@ TEST_F(StandardStreams, LevelFifoThatNobodyWritesReadsAsEmpty) {
 // written anywhere.
 TEST_F(StandardStreams, PictureFifoThatNobodyReadsFailsAtOnce) {
     ASSERT_EQ(::mkfifo((dir.path() / "rura.bmp").c_str(), 0600), 0);
-    before_.insert("rura.bmp");
+    before_ = filesIn(dir.path());   // the fifo among them
     PtySession s(dir.path(), ProgramPath);
     ASSERT_TRUE(runJob(s, "4", {{ExportLevel, "lvl.mnd\r"}, {ExportPicture, "rura.bmp\r"}}));
     ChildEnd end = s.waitEnd(2000);

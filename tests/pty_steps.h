@@ -1,16 +1,17 @@
 // Steps the tests of the built program in a pseudo-terminal share: reaching
 // the editor, drawing a few cells, reading the screen as the output paints
-// it, and checking a rescue file.
+// it, the switches of mouse reporting in it, and checking a rescue file.
 #pragma once
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <regex>
-#include <set>
 #include <string>
+#include <vector>
 
 #include "formats/level_format.h"
 #include "maze/grid.h"
+#include "terminal/mouse.h"
 #include "pty_session.h"
 #include "support.h"
 #include "vt_screen.h"
@@ -138,14 +139,38 @@ inline ::testing::AssertionResult runJob(PtySession& s, const std::string& menuK
     return ::testing::AssertionSuccess();
 }
 
-// Names of the files in `dir` other than the captured standard output/error.
-inline std::set<std::string> filesIn(const fs::path& dir) {
-    std::set<std::string> out;
-    for (auto& e : fs::directory_iterator(dir)) {
-        std::string n = e.path().filename().string();
-        if (n != "stdout.txt" && n != "stderr.txt") out.insert(n);
+// The switches of mouse reporting in `output`, in order (true: on).
+inline std::vector<bool> mouseSwitches(const std::string& output) {
+    std::vector<bool> out;
+    const std::string on = terminal::MouseReportingOn, off = terminal::MouseReportingOff;
+    for (std::size_t at = 0; at < output.size(); ++at) {
+        if (output.compare(at, on.size(), on) == 0) out.push_back(true);
+        else if (output.compare(at, off.size(), off) == 0) out.push_back(false);
     }
     return out;
+}
+
+// Wait until the output holds exactly `want` switches.
+inline ::testing::AssertionResult waitSwitches(const PtySession& s, const std::vector<bool>& want, int ms = 3000) {
+    auto until = Clock::now() + Ms(ms);
+    std::vector<bool> seen;
+    do {
+        seen = mouseSwitches(s.output());
+        if (seen == want) return ::testing::AssertionSuccess();
+        std::this_thread::sleep_for(Ms(10));
+    } while (Clock::now() < until);
+    std::string got;
+    for (bool b : seen) got += b ? "on " : "off ";
+    return ::testing::AssertionFailure() << "mouse switches seen: " << got;
+}
+
+// The names in `dir` (namesIn) but the session's captured standard output
+// and error.
+inline std::vector<std::string> filesIn(const fs::path& dir) {
+    std::vector<std::string> names = namesIn(dir);
+    std::erase(names, "stdout.txt");
+    std::erase(names, "stderr.txt");
+    return names;
 }
 
 }  // namespace testing_support

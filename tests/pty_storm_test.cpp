@@ -188,7 +188,7 @@ TEST_P(PtyStorm, EditorSurvivesAndSavesAValidMaze) {
     // The same bytes in-process, through the same decoder (mouse reports act
     // in the editor there too), give the same display and the same file.
     ScratchDir inDir;
-    testing_support::Run run;
+    testing_support::ProgramRun run;
     const Bytes tail = Bytes{Escape} + text("burza\r9\r");
     std::string inDisplay;
     run.backend.onKey = [&](const console::Screen& screen) {
@@ -237,7 +237,7 @@ TEST_F(PtyStormScreens, SaveDialogueNameLine) {
 
     // The same keys in-process choose the same name.
     ScratchDir inDir;
-    testing_support::Run run;
+    testing_support::ProgramRun run;
     run.backend.typeUtf8(true);
     run.backend.add(text(" 1\r") + Bytes{Escape});
     run.backend.addBytes(storm);
@@ -274,7 +274,7 @@ TEST_F(PtyStormScreens, ImportHelpScreenAndNamePrompt) {
     // the 254 characters kept take more than 255 bytes in UTF-8) a name too
     // long for the file system.
     ScratchDir inDir;
-    testing_support::Run run;
+    testing_support::ProgramRun run;
     run.backend.typeUtf8(true);
     run.backend.add(text(" 3"));
     run.backend.addBytes("\x1b[15~" + joined(tokens));

@@ -10,8 +10,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <set>
-
 #include "job_helpers.h"
 #include "formats/level_format.h"
 #include "formats/picture_format.h"
@@ -34,14 +32,8 @@ Bytes savedLevel() {
 }
 const Bytes EditAndSave = loadMaze("lvl") + text("2") + Bytes{Enter, Escape} + line("7");
 
-std::set<std::string> namesIn(const fs::path& dir) {
-    std::set<std::string> out;
-    for (const auto& e : fs::recursive_directory_iterator(dir)) out.insert(e.path().lexically_relative(dir).string());
-    return out;
-}
-
 void runToTheEnd(const Bytes& keys) {
-    JobRun r;
+    ProgramRun r;
     runScript(r, keys);
     ASSERT_FALSE(r.exhausted);
     ASSERT_EQ(r.outcome.exitCode, 0) << r.outcome.report;
@@ -88,7 +80,7 @@ TEST_F(Replace, PermissionBitsStay) {
         ASSERT_EQ(::stat("lvl.mnd", &st), 0);
         EXPECT_EQ(st.st_mode & 07777, static_cast<mode_t>(mode));
         EXPECT_EQ(readFile("lvl.mnd"), savedLevel());
-        EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"lvl.mnd"});
+        EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"lvl.mnd"});
     }
 }
 
@@ -126,25 +118,21 @@ TEST_F(Replace, ExportFollowsALinkAndReplacesAnOldPicture) {
     runToTheEnd(text(" 4lvl.mnd\rold.bmp\r"));
     EXPECT_EQ(readFile("old.bmp"), expected);
     EXPECT_EQ(namesIn(dir.path()),
-              (std::set<std::string>{"planszow.dat", "lvl.mnd", "out", "out/real.bmp", "pic.bmp", "old.bmp"}));
+              (std::vector<std::string>{"lvl.mnd", "old.bmp", "out", "out/real.bmp", "pic.bmp", "planszow.dat"}));
 }
 
 // ---- without unnamed temporary files -------------------------------------------
 
-// Run the program on `keys` in a child process that has no unnamed
-// temporary files; its exit code, or -1 when the filter could not be set.
+// Run the program to its end on `keys` in a child process that has no
+// unnamed temporary files: its exit code, or -1 when the filter could not
+// be set.
 int runWithoutUnnamedFiles(const Bytes& keys) {
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        if (!refuseUnnamedFiles()) ::_exit(200);
-        JobRun r;
-        runScript(r, keys);
-        ::_exit(r.exhausted ? 201 : r.outcome.exitCode);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) == 200) return -1;
-    return WEXITSTATUS(status);
+    ProgramRun run;
+    const InChild ran = runScriptInChild(run, keys, refuseUnnamedFiles);
+    if (ran == InChild::NotPrepared) return -1;
+    EXPECT_EQ(ran, InChild::Ran) << "the child could not run the program";
+    EXPECT_FALSE(run.exhausted) << "the program asked for more keys";
+    return run.outcome.exitCode;
 }
 
 // The saves go through named temporary files instead: the old file stays
@@ -159,13 +147,13 @@ TEST_F(Replace, NamedTemporaryFilesWhereThereAreNoUnnamedOnes) {
     formats::Grid edited = filledGrid(formats::Wall);
     edited.at(2, 3) = formats::Empty;
     EXPECT_EQ(readFile("ratunek.mnd"), formats::encodeLevel(edited, 0));
-    EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{"lvl.mnd", "ratunek.mnd"}));
+    EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"lvl.mnd", "ratunek.mnd"}));
 
     EXPECT_EQ(runWithoutUnnamedFiles(EditAndSave), 0);
     EXPECT_EQ(readFile("lvl.mnd"), savedLevel());
     EXPECT_EQ(runWithoutUnnamedFiles(newMaze() + Bytes{Escape} + line("nowy") + line("3")), 0);
     EXPECT_EQ(readFile("nowy.mnd"), formats::encodeLevel(filledGrid(formats::Empty), 3));
-    EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{"lvl.mnd", "nowy.mnd", "ratunek.mnd"}));
+    EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"lvl.mnd", "nowy.mnd", "ratunek.mnd"}));
 }
 
 }  // namespace

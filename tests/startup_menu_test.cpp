@@ -19,7 +19,7 @@ namespace {
 class StartupMenu : public ::testing::Test {
 protected:
     ScratchDir dir;  // every run is confined to a fresh current directory
-    JobRun run;
+    ProgramRun run;
     std::vector<console::Screen> shots;  // the screen at every key request
 };
 
@@ -83,7 +83,7 @@ TEST_F(StartupMenu, ExtendedKeyOnTheTitleIsConsumedWhole) {
     // 'H' and ';' would beep, '0' would quit at once.
     const Bytes extendedKeys[] = {up(), extended(59), extended('0')};
     for (const Bytes& key : extendedKeys) {
-        JobRun r;
+        ProgramRun r;
         runScript(r, key + text("5") + text("0"));
         EXPECT_FALSE(r.exhausted) << int(key[1]);
         EXPECT_EQ(r.outcome.exitCode, 0) << int(key[1]);
@@ -244,7 +244,7 @@ TEST_F(StartupMenu, TypedNameOpensItsLevelFileOrEndsWithTheReport) {
         SCOPED_TRACE(std::string("typed '") + c.typed + "'");
         ScratchDir caseDir;
         if (c.file) writeFile(c.file, formats::encodeLevel(sampleGrid(), 0));
-        JobRun r;
+        ProgramRun r;
         runScript(r, loadMaze(c.typed));
         if (c.file) {
             ASSERT_TRUE(r.exhausted) << r.outcome.report;

@@ -39,11 +39,10 @@ public:
     ~TmuxSession() { run("kill-server"); }
 
     void run(const std::string& args) const {
-        std::string cmd = "tmux -L " + socket_ + " -f /dev/null " + args + " >/dev/null 2>&1";
-        [[maybe_unused]] int rc = std::system(cmd.c_str());
+        runShell("tmux -L " + socket_ + " -f /dev/null " + args);
     }
     std::string out(const std::string& args) const {
-        return capture("tmux -L " + socket_ + " -f /dev/null " + args + " 2>/dev/null");
+        return runShell("tmux -L " + socket_ + " -f /dev/null " + args + " 2>/dev/null").out;
     }
 
     // Keys by tmux name (Up, Enter, Escape, ...) or literal text.

@@ -88,7 +88,7 @@ protected:
     }
 
     ScratchDir dir;
-    JobRun run;
+    ProgramRun run;
     console::Screen atEnter;
 };
 

@@ -10,9 +10,9 @@
 
 namespace {
 using namespace mnd_test;
+using testing_support::ProgramRun;
 using testing_support::ScratchDir;
 using namespace script;
-using ProgramRun = testing_support::Run;
 
 Bytes keys(const std::string& s) { return text(s); }
 
@@ -71,10 +71,10 @@ TEST_P(ToBmp, WritesWhatMenuChoice4Writes) {
     ASSERT_EQ(fromEditor.size(), formats::PictureSize);
 
     // The built-in template, and the shipped file given as --template.
-    const MndRun builtIn = runMnd({"to-bmp", "--output", "mnd.bmp", "lvl.mnd"});
+    const ChildRun builtIn = runMnd({"to-bmp", "--output", "mnd.bmp", "lvl.mnd"});
     ASSERT_EQ(builtIn.exitCode, 0) << builtIn.err;
     EXPECT_EQ(readFile("mnd.bmp"), fromEditor);
-    const MndRun shipped =
+    const ChildRun shipped =
         runMnd({"to-bmp", "--template", (DataDir / "planszow.dat").string(), "--output", "t.bmp", "lvl.mnd"});
     ASSERT_EQ(shipped.exitCode, 0) << shipped.err;
     EXPECT_EQ(readFile("t.bmp"), fromEditor);
@@ -92,7 +92,7 @@ TEST(ToBmpTemplate, CopiedByTheEditorsRuleUpToItsFirst0x1A) {
     for (const Bytes& t : templates) {
         writeFile("planszow.dat", t);
         const Bytes fromEditor = editorExport("lvl.mnd", "editor.bmp");
-        const MndRun run = runMnd({"to-bmp", "--template", "planszow.dat", "--output", "mnd.bmp", "lvl.mnd"});
+        const ChildRun run = runMnd({"to-bmp", "--template", "planszow.dat", "--output", "mnd.bmp", "lvl.mnd"});
         ASSERT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(readFile("mnd.bmp"), fromEditor) << "template of " << t.size() << " bytes";
     }
@@ -115,7 +115,7 @@ TEST(ToBmpNames, DefaultNameAndDir) {
 TEST(ToBmpTemplate, MissingTemplateWritesNothing) {
     ScratchDir dir("mnd-bmp");
     writeFile("a.mnd", levelOf(randomGrid(1)));
-    const MndRun run = runMnd({"to-bmp", "--template", "gone.dat", "a.mnd"});
+    const ChildRun run = runMnd({"to-bmp", "--template", "gone.dat", "a.mnd"});
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.err, "mnd: gone.dat: No such file or directory\n");
     EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"a.mnd"});
@@ -160,7 +160,7 @@ TEST_P(FromBmp, WritesWhatChoice3AndAnUnchangedSaveWrite) {
     for (const char* count : counts) {
         const Bytes fromEditor = editorImportAndSave("pic.bmp", "editor", count);
         ASSERT_EQ(fromEditor.size(), formats::LevelFileSize);
-        const MndRun run = runMnd({"from-bmp", std::string("--count=") + count, "--output", "mnd.mnd", "pic.bmp"});
+        const ChildRun run = runMnd({"from-bmp", std::string("--count=") + count, "--output", "mnd.mnd", "pic.bmp"});
         ASSERT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(readFile("mnd.mnd"), fromEditor) << "count " << count;
     }
@@ -175,7 +175,7 @@ TEST(FromBmpCount, DefaultIsZeroAndABadNumberIsAUsageError) {
     ASSERT_EQ(runMnd({"from-bmp", "pic.bmp"}).exitCode, 0);
     EXPECT_EQ(readFile("pic.mnd"), levelOf(randomGrid(3), 0));
     for (const char* bad : {"x", "2147483648", "", "1.5"}) {
-        const MndRun run = runMnd({"from-bmp", std::string("--count=") + bad, "--output", "bad.mnd", "pic.bmp"});
+        const ChildRun run = runMnd({"from-bmp", std::string("--count=") + bad, "--output", "bad.mnd", "pic.bmp"});
         EXPECT_EQ(run.exitCode, 2) << bad;
         EXPECT_NE(run.err.find("is not a whole number"), std::string::npos) << run.err;
     }

@@ -174,7 +174,7 @@ TEST(Check, PictureThatGivesNoMazeIsTroubleNotAFinding) {
     writeFile("a.mnd", levelOf(openMaze()));
     writeFile("wide.bmp", pictureHeaderChanged({{18, 80}}));
     writeFile("odd.bmp", pictureHeaderChanged({{28, 24}, {30, 1}}));
-    const MndRun run = runMnd({"check", "wide.bmp", "a.mnd", "odd.bmp"});
+    const ChildRun run = runMnd({"check", "wide.bmp", "a.mnd", "odd.bmp"});
     EXPECT_EQ(lines(run.out), std::vector<std::string>{"a.mnd: ok"});
     EXPECT_EQ(run.err, "mnd: wide.bmp: picture is 80 x 19 pixels, a maze is 78 x 19\n"
                        "mnd: odd.bmp: compression 1 is not one a 24-bit BMP is read with\n");
@@ -187,7 +187,7 @@ TEST_P(CheckFinding, PrintsItsLinesAndExitCode) {
     ScratchDir dir("mnd-check");
     const Finding& f = GetParam();
     writeFile("f", f.bytes);
-    const MndRun run = runMnd({"check", "f"});
+    const ChildRun run = runMnd({"check", "f"});
     EXPECT_EQ(lines(run.out), f.lines);
     EXPECT_EQ(run.exitCode, f.exitCode);
     EXPECT_EQ(run.err, "");
@@ -202,7 +202,7 @@ TEST(Check, StrictTurnsWarningsIntoErrors) {
     ScratchDir dir("mnd-check");
     writeFile("w.mnd", levelOf(walledOffGoal()));
     writeFile("ok.mnd", levelOf(openMaze()));
-    const MndRun run = runMnd({"check", "--strict", "ok.mnd", "w.mnd"});
+    const ChildRun run = runMnd({"check", "--strict", "ok.mnd", "w.mnd"});
     EXPECT_EQ(lines(run.out),
               (std::vector<std::string>{"ok.mnd: ok", "w.mnd: error: no goal can be reached from the player"}));
     EXPECT_EQ(run.exitCode, 1);
@@ -229,7 +229,7 @@ TEST_P(CheckExitCode, WarningsFailOnlyWithStrict) {
     if (c.json) args.push_back("--json");
     for (const char* f : {"ok.mnd", "w.mnd"}) args.push_back(f);
     if (c.withError) args.push_back("e.mnd");
-    const MndRun run = runMnd(args);
+    const ChildRun run = runMnd(args);
     EXPECT_EQ(run.exitCode, c.exitCode) << run.out;
     EXPECT_EQ(run.err, "");
     if (c.json) {
@@ -263,7 +263,7 @@ TEST(Check, MissingFileAmongGoodOnesIsReportedAndTheOthersChecked) {
     ScratchDir dir("mnd-check");
     writeFile("a.mnd", levelOf(openMaze()));
     writeFile("c.bmp", pictureOf(openMaze()));
-    const MndRun run = runMnd({"check", "a.mnd", "gone.mnd", "c.bmp"});
+    const ChildRun run = runMnd({"check", "a.mnd", "gone.mnd", "c.bmp"});
     EXPECT_EQ(lines(run.out), (std::vector<std::string>{"a.mnd: ok", "c.bmp: 8-bit BMP picture: ok"}));
     EXPECT_EQ(run.err, "mnd: gone.mnd: No such file or directory\n");
     EXPECT_EQ(run.exitCode, 2);
@@ -272,7 +272,7 @@ TEST(Check, MissingFileAmongGoodOnesIsReportedAndTheOthersChecked) {
 TEST(Check, StandardInput) {
     ScratchDir dir("mnd-check");
     const Bytes level = levelOf(twoObstaclesOnEveryWay(), 1);
-    const MndRun run = runMnd({"check", "-"}, std::string(level.begin(), level.end()));
+    const ChildRun run = runMnd({"check", "-"}, std::string(level.begin(), level.end()));
     EXPECT_EQ(run.out, "-: warning: reaching a goal needs 2 obstacles eaten, the level allows 1\n");
     EXPECT_EQ(run.exitCode, 0);
 }
@@ -281,7 +281,7 @@ TEST(Check, StandardInput) {
 TEST(Check, StandardInputTwiceIsOneFile) {
     ScratchDir dir("mnd-check");
     const Bytes level = levelOf(twoObstaclesOnEveryWay(), 1);
-    const MndRun run = runMnd({"check", "-", "-"}, std::string(level.begin(), level.end()));
+    const ChildRun run = runMnd({"check", "-", "-"}, std::string(level.begin(), level.end()));
     const std::string line = "-: warning: reaching a goal needs 2 obstacles eaten, the level allows 1\n";
     EXPECT_EQ(run.out, line + line);
     EXPECT_EQ(run.exitCode, 0);
@@ -291,19 +291,19 @@ TEST(Check, StandardInputTwiceIsOneFile) {
 // once, as the editor refuses it, instead of waiting for typed bytes.
 TEST(Check, StandardInputOnATerminalIsRefused) {
     ScratchDir dir("mnd-check");
-    const MndRun run = runMndOnTerminal({"check", "-"});
+    const ChildRun run = runMndOnTerminal({"check", "-"});
     EXPECT_EQ(run.exitCode, 2) << run.out;
     EXPECT_NE(run.out.find("mnd: -: standard input is the terminal, not a file"), std::string::npos) << run.out;
 }
 
 TEST(Check, EndlessInputIsReadOnlyUpToALimit) {
-    const MndRun run = runMnd({"check", "/dev/zero"});
+    const ChildRun run = runMnd({"check", "/dev/zero"});
     EXPECT_EQ(lines(run.out).at(0), "/dev/zero: error: size is more than 16777216 bytes, not 1491");
     EXPECT_EQ(run.exitCode, 1);
 }
 
 TEST(Check, ShippedExampleLevelAndPicturePassStrict) {
-    const MndRun run =
+    const ChildRun run =
         runMnd({"check", "--strict", (DataDir / "wzor2.mnd").string(), (DataDir / "PROBKI" / "wzor2.bmp").string()});
     EXPECT_EQ(run.exitCode, 0) << run.out;
 }
@@ -314,7 +314,7 @@ TEST(CheckJson, OneObjectPerFileWithEveryField) {
     ScratchDir dir("mnd-check");
     writeFile("a.mnd", levelOf(detourEatsFewer(), 0));
     writeFile("b.bmp", pictureOf(walledOffGoal()));
-    const MndRun run = runMnd({"check", "--json", "a.mnd", "b.bmp"});
+    const ChildRun run = runMnd({"check", "--json", "a.mnd", "b.bmp"});
     EXPECT_EQ(run.exitCode, 0);  // warnings only
     const auto all = nlohmann::json::parse(run.out);
     ASSERT_EQ(all.size(), 2u);
@@ -353,7 +353,7 @@ TEST(CheckJson, FileNameThatIsNotUtf8StillGivesValidJson) {
     ScratchDir dir("mnd-check");
     const std::string odd = "poziom\xFF\xFE\"\\.mnd";  // stray bytes, a quote and a backslash
     writeFile(odd, levelOf(openMaze()));
-    const MndRun run = runMnd({"check", "--json", odd});
+    const ChildRun run = runMnd({"check", "--json", odd});
     EXPECT_EQ(run.exitCode, 0);
     nlohmann::json all;
     ASSERT_NO_THROW(all = nlohmann::json::parse(run.out)) << run.out;  // the parser insists on UTF-8
@@ -365,12 +365,12 @@ TEST(CheckJson, FileNameThatIsNotUtf8StillGivesValidJson) {
 TEST(CheckJson, UnreadableFileIsLeftOutOfTheArray) {
     ScratchDir dir("mnd-check");
     writeFile("a.mnd", levelOf(openMaze()));
-    const MndRun run = runMnd({"check", "--json", "gone", "a.mnd"});
+    const ChildRun run = runMnd({"check", "--json", "gone", "a.mnd"});
     EXPECT_EQ(run.exitCode, 2);
     const auto all = nlohmann::json::parse(run.out);
     ASSERT_EQ(all.size(), 1u);
     EXPECT_EQ(all[0]["file"], "a.mnd");
-    const MndRun none = runMnd({"check", "--json", "gone", "lost"});
+    const ChildRun none = runMnd({"check", "--json", "gone", "lost"});
     EXPECT_EQ(none.exitCode, 2);
     EXPECT_EQ(none.out, "[]\n");
 }

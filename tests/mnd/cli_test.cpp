@@ -18,17 +18,17 @@ using testing_support::ScratchDir;
 using testing_support::VtScreen;
 
 TEST(Cli, HelpAndVersionExitZero) {
-    const MndRun help = runMnd({"--help"});
+    const ChildRun help = runMnd({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     for (const char* command : {"check", "show", "text", "from-text", "to-bmp", "from-bmp", "png"})
         EXPECT_NE(help.out.find("\n  " + std::string(command) + " "), std::string::npos) << command;
-    const MndRun version = runMnd({"--version"});
+    const ChildRun version = runMnd({"--version"});
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out, "mnd " MND_VERSION "\n");
     // Asked after a command, or by its short name, the same answer.
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
              {"-V"}, {"check", "--version"}, {"png", "-V"}, {"to-bmp", "--version", "a.mnd"}}) {
-        const MndRun again = runMnd(args);
+        const ChildRun again = runMnd(args);
         EXPECT_EQ(again.exitCode, 0) << args.front();
         EXPECT_EQ(again.out, version.out) << args.front();
     }
@@ -38,7 +38,7 @@ TEST(Cli, HelpAndVersionExitZero) {
 // A command's help: its usage line as the manual page writes it, its options
 // with their short names and value names, no type labels of the parser.
 TEST(Cli, CommandHelpIsTheSynopsis) {
-    const MndRun png = runMnd({"png", "-h"});
+    const ChildRun png = runMnd({"png", "-h"});
     EXPECT_EQ(png.exitCode, 0);
     const std::vector<std::string> ls = lines(png.out);
     ASSERT_GE(ls.size(), 2u) << png.out;
@@ -70,7 +70,7 @@ TEST_P(UsageMistake, SaysWhatIsWrongAndExitsTwo) {
     writeFile("a.mnd", levelOf(openMaze()));
     writeFile("b.mnd", levelOf(openMaze()));
     const Mistake& m = GetParam();
-    const MndRun run = runMnd(m.args);
+    const ChildRun run = runMnd(m.args);
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, std::string(m.firstLine) + "\nTry '" + m.helpFor + " --help' for more information.\n");
@@ -119,7 +119,7 @@ TEST(Cli, ShortOptionsAndTheEndOfOptions) {
     ASSERT_EQ(runMnd({"png", "--scale", "2", "--output", "long.png", "a.mnd"}).exitCode, 0);
     ASSERT_EQ(runMnd({"png", "-s", "2", "-o", "short.png", "a.mnd"}).exitCode, 0);
     EXPECT_EQ(readFile("short.png"), readFile("long.png"));
-    const MndRun dashed = runMnd({"text", "--", "-b.mnd"});
+    const ChildRun dashed = runMnd({"text", "--", "-b.mnd"});
     EXPECT_EQ(dashed.exitCode, 0) << dashed.err;
     EXPECT_EQ(dashed.out, runMnd({"text", "./-b.mnd"}).out);
 }
@@ -136,7 +136,7 @@ TEST(Show, OffATerminalTheTextFormUnderTheName) {
     ScratchDir dir("mnd-cli");
     writeFile("a.mnd", levelOf(openMaze(), 5));
     writeFile("b.bmp", pictureOf(randomGrid(2)));
-    const MndRun run = runMnd({"show", "a.mnd", "b.bmp"});
+    const ChildRun run = runMnd({"show", "a.mnd", "b.bmp"});
     EXPECT_EQ(run.exitCode, 0);
     const std::string a = runMnd({"text", "a.mnd"}).out, b = runMnd({"text", "b.bmp"}).out;
     EXPECT_EQ(run.out, "a.mnd\n" + a + "\nb.bmp\n" + b);
@@ -146,7 +146,7 @@ TEST(Show, OffATerminalTheTextFormUnderTheName) {
 TEST(Show, OnATerminalTheEditorsGlyphsAndColours) {
     ScratchDir dir("mnd-cli");
     writeFile("a.mnd", levelOf(topRow({formats::Wall, formats::Player, formats::Obstacle, formats::Goal, formats::Wall})));
-    const MndRun run = runMndOnTerminal({"show", "a.mnd", "gone"});
+    const ChildRun run = runMndOnTerminal({"show", "a.mnd", "gone"});
     EXPECT_EQ(run.exitCode, 2);
     const std::vector<std::string> ls = lines(run.out);
     ASSERT_GE(ls.size(), 21u) << run.out;
@@ -194,7 +194,7 @@ TEST(Show, WallsLookAsInTheEditorInTheSameLocale) {
         ScratchDir dir("mnd-cli");
         writeFile("a.mnd", levelOf(topRow({formats::Wall, formats::Player, formats::Wall, formats::Wall, formats::Obstacle})));
 
-        const MndRun run = runMndOnTerminal({"show", "a.mnd"}, {k.setting});
+        const ChildRun run = runMndOnTerminal({"show", "a.mnd"}, {k.setting});
         ASSERT_EQ(run.exitCode, 0) << run.out;
         testing_support::PtyOptions options;
         options.locale = {k.setting};

@@ -14,12 +14,8 @@ using namespace mnd_test;
 using testing_support::ScratchDir;
 using testing_support::shellQuote;
 
-// Run `shell`, a command line in which "$MND" is the program, with
-// standard error in the file "err": the exit code.
-int runShell(const std::string& shell) {
-    const int status = std::system(("MND=" + shellQuote(MndPath) + "; { " + shell + "; } 2>err").c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+// Run `shell`, a command line in which "$MND" is the program.
+ChildRun runWithMnd(const std::string& shell) { return runShell("MND=" + shellQuote(MndPath) + "; " + shell); }
 
 // Three levels and nothing else.
 std::vector<std::string> writeLevels() {
@@ -51,10 +47,10 @@ TEST_P(InjectedWriteFailure, EndsWithExitTwoAMessageAndNoOutput) {
     ScratchDir dir("mnd-fail");
     fs::create_directories("out");
     const std::vector<std::string> before = writeLevels();
-    EXPECT_EQ(runShell(GetParam().command), 2);
-    EXPECT_EQ(readText("err"), GetParam().err);
+    const ChildRun run = runWithMnd(GetParam().command);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err, GetParam().err);
     std::vector<std::string> names = namesIn(dir.path());
-    std::erase(names, "err");
     std::erase(names, "out");
     EXPECT_EQ(names, before);
     EXPECT_TRUE(namesIn("out").empty());
@@ -75,22 +71,26 @@ TEST(StandardOutputFailure, FullDeviceEndsWithExitTwo) {
     ScratchDir dir("mnd-fail");
     writeLevels();
     for (const char* command : {"check", "check --json", "show", "text"}) {
-        EXPECT_EQ(runShell(std::string("\"$MND\" ") + command + " a.mnd >/dev/full"), 2) << command;
-        EXPECT_EQ(readText("err"), "mnd: -: No space left on device\n") << command;
+        const ChildRun run = runWithMnd(std::string("\"$MND\" ") + command + " a.mnd >/dev/full");
+        EXPECT_EQ(run.exitCode, 2) << command;
+        EXPECT_EQ(run.err, "mnd: -: No space left on device\n") << command;
     }
 }
 
 // ---- memory -------------------------------------------------------------------
 
 // The smallest address-space limit, in whole MiB, under which a small sheet
-// is made: a run that needs some MiB more fails under it.
-int tightLimitMib() {
+// is made: a run that needs some MiB more fails under it.  -1 when there is
+// none, with what the last run said in `err`.
+int tightLimitMib(std::string& err) {
     for (int mib = 4; mib <= 256; ++mib) {
         const std::string limit = std::to_string(mib * 1024);
-        if (runShell("ulimit -v " + limit + "; \"$MND\" png --scale 1 --sheet small.png a.mnd") == 0) {
+        const ChildRun run = runWithMnd("ulimit -v " + limit + "; \"$MND\" png --scale 1 --sheet small.png a.mnd");
+        if (run.exitCode == 0) {
             fs::remove("small.png");
             return mib;
         }
+        err = run.err;
     }
     return -1;
 }
@@ -102,8 +102,9 @@ TEST(MemoryLimit, LargeImagesEndWithExitTwoAMessageAndNoOutput) {
     ScratchDir dir("mnd-fail");
     fs::create_directories("out");
     const std::vector<std::string> before = writeLevels();
-    const int mib = tightLimitMib();
-    ASSERT_GT(mib, 0) << "mnd did not run under any limit: " << readText("err");
+    std::string err;
+    const int mib = tightLimitMib(err);
+    ASSERT_GT(mib, 0) << "mnd did not run under any limit: " << err;
     const std::string limit = "ulimit -v " + std::to_string(mib * 1024) + "; ";
     // At scale 64 a band of the sheet, and a preview, is some 6 MB.
     const Failure cases[] = {
@@ -112,12 +113,12 @@ TEST(MemoryLimit, LargeImagesEndWithExitTwoAMessageAndNoOutput) {
         {"Preview", "\"$MND\" png --scale 64 --dir out a.mnd", "mnd: out/a.png: Cannot allocate memory\n"},
     };
     for (const Failure& k : cases) {
-        EXPECT_EQ(runShell(limit + k.command), 2) << k.name;
-        EXPECT_EQ(readText("err"), k.err) << k.name;
+        const ChildRun run = runWithMnd(limit + k.command);
+        EXPECT_EQ(run.exitCode, 2) << k.name;
+        EXPECT_EQ(run.err, k.err) << k.name;
         EXPECT_TRUE(namesIn("out").empty()) << k.name;
     }
     std::vector<std::string> names = namesIn(dir.path());
-    std::erase(names, "err");
     std::erase(names, "out");
     EXPECT_EQ(names, before);
 }

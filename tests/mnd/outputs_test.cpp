@@ -41,7 +41,7 @@ void writeInput(const Writer& w, const std::string& name) {
     if (w.input == Input::Picture) return writeFile(name, pictureOf(openMaze()));
     writeFile(name, level);
     if (w.input == Input::Level) return;
-    const MndRun text = runMnd({"text", name});
+    const ChildRun text = runMnd({"text", name});
     writeText(name, text.out);
 }
 
@@ -55,7 +55,7 @@ TEST_P(RefusesToWriteOverAnInput, SamePathHardLinkOrSymbolicLink) {
     ASSERT_EQ(::symlink("in", "soft"), 0);
     ASSERT_EQ(::symlink(dir.path().c_str(), "here"), 0);
     for (const std::string out : {"in", "hard", "soft", "./in", "here/in"}) {
-        const MndRun run = runMnd(argsFor(GetParam(), out, "in"));
+        const ChildRun run = runMnd(argsFor(GetParam(), out, "in"));
         EXPECT_EQ(run.exitCode, 2) << out;
         EXPECT_EQ(run.err, "mnd: " + out + ": is an input file; not written over\n");
         EXPECT_EQ(readFile("in"), before) << out;
@@ -69,9 +69,9 @@ TEST_P(RefusesToWriteOverAnInput, StandardOutputRedirectedToTheInput) {
     const Bytes before = readFile("in");
     std::string command;
     for (const std::string& a : argsFor(GetParam(), "-", "in")) command += " '" + a + "'";
-    const int status = std::system(("'" + MndPath + "'" + command + " >>in 2>err").c_str());
-    EXPECT_EQ(WEXITSTATUS(status), 2);
-    EXPECT_EQ(readText("err"), "mnd: -: is an input file; not written over\n");
+    const ChildRun run = runShell("'" + MndPath + "'" + command + " >>in");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err, "mnd: -: is an input file; not written over\n");
     EXPECT_EQ(readFile("in"), before);
 }
 
@@ -90,7 +90,7 @@ TEST(Outputs, NamesWithPolishLettersInAndOut) {
     EXPECT_EQ(readFile("obrazki/\xc5\x82\xc4\x85ka.bmp"), pictureOf(openMaze()));
     ASSERT_EQ(runMnd({"from-bmp", "--output", "\xc5\xbc\xc3\xb3\xc5\x82w.mnd", "obrazki/\xc5\x82\xc4\x85ka.bmp"}).exitCode, 0);
     EXPECT_EQ(readFile("\xc5\xbc\xc3\xb3\xc5\x82w.mnd"), levelOf(openMaze()));   // żółw.mnd
-    const MndRun check = runMnd({"check", "--json", "\xc5\xbc\xc3\xb3\xc5\x82w.mnd"});
+    const ChildRun check = runMnd({"check", "--json", "\xc5\xbc\xc3\xb3\xc5\x82w.mnd"});
     EXPECT_NE(check.out.find("\"file\": \"\xc5\xbc\xc3\xb3\xc5\x82w.mnd\""), std::string::npos) << check.out;
     EXPECT_EQ(runMnd({"check", "\xc5\x82\xc4\x85ka.mnd"}).out, "\xc5\x82\xc4\x85ka.mnd: ok\n");
 }
@@ -99,7 +99,7 @@ TEST(Outputs, AnInputLaterOnTheCommandLineIsNotWrittenOverEither) {
     ScratchDir dir("mnd-out");
     writeFile("a.mnd", levelOf(openMaze()));
     writeFile("a.bmp", pictureOf(randomGrid(3)));  // a.mnd's default picture name, given as a level
-    const MndRun run = runMnd({"to-bmp", "a.mnd", "a.bmp"});
+    const ChildRun run = runMnd({"to-bmp", "a.mnd", "a.bmp"});
     EXPECT_EQ(run.exitCode, 2);
     // Refused for a.mnd's picture; a.bmp itself is no level to convert.
     EXPECT_EQ(run.err, "mnd: a.bmp: is an input file; not written over\n"
@@ -111,7 +111,7 @@ TEST(Outputs, TemplateIsAnInputToo) {
     ScratchDir dir("mnd-out");
     writeFile("a.mnd", levelOf(openMaze()));
     writeFile("t.dat", formats::pictureTemplate());
-    const MndRun run = runMnd({"to-bmp", "--template", "t.dat", "--output", "t.dat", "a.mnd"});
+    const ChildRun run = runMnd({"to-bmp", "--template", "t.dat", "--output", "t.dat", "a.mnd"});
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(readFile("t.dat"), formats::pictureTemplate());
 }
@@ -121,7 +121,7 @@ TEST(Outputs, MissingFileAmongGoodOnesLeavesNoOutputForIt) {
     fs::create_directories("out");
     writeFile("a.bmp", pictureOf(randomGrid(1)));
     writeFile("c.bmp", pictureOf(randomGrid(2)));
-    const MndRun run = runMnd({"from-bmp", "--dir", "out", "a.bmp", "b.bmp", "c.bmp"});
+    const ChildRun run = runMnd({"from-bmp", "--dir", "out", "a.bmp", "b.bmp", "c.bmp"});
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.err, "mnd: b.bmp: No such file or directory\n");
     EXPECT_EQ(namesIn("out"), (std::vector<std::string>{"a.mnd", "c.mnd"}));
@@ -187,7 +187,7 @@ TEST(Outputs, TwoSourcesOfOneOutputAreRefusedBeforeAnyIsWritten) {
         fs::create_directories("out");
         for (const char* name : {"a/x.mnd", "b/x.mnd"}) writeFile(name, levelOf(openMaze()));
         for (const char* name : {"a/x.bmp", "b/x.bmp"}) writeFile(name, pictureOf(openMaze()));
-        const MndRun run = runMnd(c.args);
+        const ChildRun run = runMnd(c.args);
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_EQ(run.err, c.message + "; nothing written\n");
         EXPECT_EQ(namesIn("out"), std::vector<std::string>{});
@@ -203,7 +203,7 @@ TEST(Outputs, EmptyOutputNameIsAUsageError) {
         SCOPED_TRACE(args[1]);
         ScratchDir dir("mnd-out");
         writeFile("a.mnd", levelOf(openMaze()));
-        const MndRun run = runMnd(args);
+        const ChildRun run = runMnd(args);
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_EQ(run.err.rfind("mnd: option '" + args[1] + "' needs a name, not an empty one\n", 0), 0u) << run.err;
         EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"a.mnd"});
@@ -213,7 +213,7 @@ TEST(Outputs, EmptyOutputNameIsAUsageError) {
 TEST(Outputs, UnwritableFolderIsReportedAndNothingIsLeft) {
     ScratchDir dir("mnd-out");
     writeFile("a.mnd", levelOf(openMaze()));
-    const MndRun run = runMnd({"to-bmp", "--dir", "no/such/folder", "a.mnd"});
+    const ChildRun run = runMnd({"to-bmp", "--dir", "no/such/folder", "a.mnd"});
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.err, "mnd: no/such/folder/a.bmp: No such file or directory\n");
 }
@@ -221,11 +221,11 @@ TEST(Outputs, UnwritableFolderIsReportedAndNothingIsLeft) {
 TEST(Outputs, BinaryIsNotWrittenToATerminalButTextIs) {
     ScratchDir dir("mnd-out");
     writeFile("a.mnd", levelOf(openMaze()));
-    const MndRun binary = runMndOnTerminal({"to-bmp", "--output", "-", "a.mnd"});
+    const ChildRun binary = runMndOnTerminal({"to-bmp", "--output", "-", "a.mnd"});
     EXPECT_EQ(binary.exitCode, 2);
     EXPECT_NE(binary.out.find("mnd: -: will not write binary data to a terminal"), std::string::npos) << binary.out;
     EXPECT_EQ(binary.out.find("BM"), std::string::npos);
-    const MndRun text = runMndOnTerminal({"text", "a.mnd"});
+    const ChildRun text = runMndOnTerminal({"text", "a.mnd"});
     EXPECT_EQ(text.exitCode, 0);
     EXPECT_EQ(text.out.rfind("count 0\r\n", 0), 0u) << text.out;
 }

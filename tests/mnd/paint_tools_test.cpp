@@ -22,8 +22,8 @@
 
 namespace {
 using namespace mnd_test;
+using testing_support::ProgramRun;
 using testing_support::ScratchDir;
-using ProgramRun = testing_support::Run;
 using namespace script;
 
 const fs::path GimpPictures = fs::path(PLANSZOWNIK_SOURCE) / "tests" / "pictures" / "gimp";
@@ -122,7 +122,7 @@ std::vector<ToolCase> toolCases() {
 }
 
 // Python's image library, in the system's Python.
-bool pillowInstalled() { return std::system((std::string(Python) + " -c 'import PIL' 2>/dev/null").c_str()) == 0; }
+bool pillowInstalled() { return testing_support::runChild({Python, "-c", "import PIL"}).exitCode == 0; }
 
 // The maze menu choice 3 makes of `picture`, as a level saved unchanged.
 formats::Grid editorImport(const std::string& picture) {
@@ -147,7 +147,8 @@ TEST_P(PaintTools, PaintedPictureImportsAsPainted) {
             GTEST_SKIP() << "python3-pil not installed";
         }
         if (std::string(c.tool) != Python) REQUIRE_TOOL(c.tool, c.package);
-        ASSERT_EQ(std::system(c.command.c_str()), 0) << c.command;
+        const ChildRun paint = runShell(c.command);
+        ASSERT_EQ(paint.exitCode, 0) << c.command << ": " << paint.err;
     }
     const Bytes file = readFile(c.file);
     ASSERT_FALSE(file.empty()) << c.command;
@@ -160,15 +161,15 @@ TEST_P(PaintTools, PaintedPictureImportsAsPainted) {
     const std::string type = formats::pictureTypeName(formats::pictureTypeOf(file));
     EXPECT_EQ(editorImport(c.file).cells, want.cells) << type;
 
-    const MndRun fromBmp = runMnd({"from-bmp", "--output", "mnd.mnd", c.file});
+    const ChildRun fromBmp = runMnd({"from-bmp", "--output", "mnd.mnd", c.file});
     ASSERT_EQ(fromBmp.exitCode, 0) << fromBmp.err;
     EXPECT_EQ(formats::decodeLevel(readFile("mnd.mnd")).cells, want.cells) << type;
 
-    const MndRun normalize = runMnd({"normalize", "--output", "normal.bmp", c.file});
+    const ChildRun normalize = runMnd({"normalize", "--output", "normal.bmp", c.file});
     ASSERT_EQ(normalize.exitCode, 0) << normalize.err;
     EXPECT_EQ(readFile("normal.bmp"), pictureOf(painted)) << type;
 
-    const MndRun check = runMnd({"check", c.file});
+    const ChildRun check = runMnd({"check", c.file});
     if (c.expect == Expect::ByIndex) {
         EXPECT_NE(check.out.find(c.file + ": 8-bit BMP picture: warning: index 0x"), std::string::npos) << check.out;
         EXPECT_NE(check.out.find("in this picture's colours; the editor reads it as"), std::string::npos) << check.out;

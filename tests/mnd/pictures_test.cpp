@@ -60,7 +60,7 @@ TEST_P(NotWhatTheCommandReads, SaysWhatTheFileIsAndWritesNothing) {
     const auto before = namesIn(dir.path());
     std::vector<std::string> args;
     for (const std::string& a : r.args) args.push_back(a == "IN" ? name : a);
-    const MndRun run = runMnd(args);
+    const ChildRun run = runMnd(args);
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.err, "mnd: " + name + ": " + r.reason + "\n");
     EXPECT_EQ(run.out, "");
@@ -96,7 +96,7 @@ TEST(PictureThatGivesNoMaze, EveryCommandSaysWhyAndWritesNothing) {
     for (const auto& [file, reason] : files)
         for (std::vector<std::string> args : commands) {
             args.push_back(file);
-            const MndRun run = runMnd(args);
+            const ChildRun run = runMnd(args);
             EXPECT_EQ(run.exitCode, 2) << args[0] << " " << file;
             EXPECT_EQ(run.err, "mnd: " + std::string(file) + ": " + reason + "\n") << args[0];
             EXPECT_EQ(namesIn(dir.path()), before) << args[0] << " " << file;
@@ -119,19 +119,19 @@ TEST(Normalize, WritesTheEditorsOwnLayoutOfWhatThePictureShows) {
         {"reordered.bmp", shown}, {"drawn.png", g}, {"rle.bmp", g}, {"own.bmp", g}};
     fs::create_directories("out");
     for (const auto& [name, maze] : cases) {
-        const MndRun run = runMnd({"normalize", "--dir", "out", name});
+        const ChildRun run = runMnd({"normalize", "--dir", "out", name});
         ASSERT_EQ(run.exitCode, 0) << name << ": " << run.err;
         const fs::path written = fs::path("out") / fs::path(name).replace_extension(".bmp");
         EXPECT_EQ(readFile(written), pictureOf(maze)) << name;
         // What normalize wrote imports as the maze the picture shows.
-        const MndRun back = runMnd({"from-bmp", "--output", "-", written.string()});
+        const ChildRun back = runMnd({"from-bmp", "--output", "-", written.string()});
         EXPECT_EQ(back.out, std::string(reinterpret_cast<const char*>(levelOf(maze).data()), formats::LevelFileSize));
     }
     // The default name is the picture's with .bmp; a .bmp picture would be
     // written over itself, which is refused.
     ASSERT_EQ(runMnd({"normalize", "drawn.png"}).exitCode, 0);
     EXPECT_EQ(readFile("drawn.bmp"), pictureOf(g));
-    const MndRun self = runMnd({"normalize", "rle.bmp"});
+    const ChildRun self = runMnd({"normalize", "rle.bmp"});
     EXPECT_EQ(self.exitCode, 2);
     EXPECT_EQ(self.err, "mnd: rle.bmp: is an input file; not written over\n");
     EXPECT_EQ(readFile("rle.bmp"), bmpOf(g, {"", 124, 8, 1}));
@@ -150,7 +150,7 @@ TEST(Palette, TheFiveColoursInKindOrderInEachFormat) {
     std::copy(colours.begin(), colours.end(), act.begin());
     act.insert(act.end(), {0, 5, 0xFF, 0xFF});
 
-    const MndRun byDefault = runMnd({"palette"});
+    const ChildRun byDefault = runMnd({"palette"});
     EXPECT_EQ(byDefault.exitCode, 0);
     EXPECT_EQ(byDefault.out, gpl);
     EXPECT_EQ(runMnd({"palette", "--format", "pal"}).out, pal);
@@ -166,11 +166,11 @@ TEST(Palette, TheFiveColoursInKindOrderInEachFormat) {
         EXPECT_EQ(formats::nearestKind(c.r, c.g, c.b), kind);
     }
 
-    const MndRun bad = runMnd({"palette", "--format", "aco"});
+    const ChildRun bad = runMnd({"palette", "--format", "aco"});
     EXPECT_EQ(bad.exitCode, 2);
     EXPECT_EQ(lines(bad.err).at(0), "mnd: option '--format' takes gpl, act or pal, not 'aco'");
     // The colour table is binary: not onto a terminal.
-    const MndRun terminal = runMndOnTerminal({"palette", "--format", "act"});
+    const ChildRun terminal = runMndOnTerminal({"palette", "--format", "act"});
     EXPECT_EQ(terminal.exitCode, 2);
 }
 
@@ -184,8 +184,8 @@ TEST(Canvas, PngAtScaleOneIsAnIndexedPictureThatImports) {
     const formats::Grid g = randomGrid(5);
     writeFile("lvl.mnd", levelOf(g));
     ASSERT_EQ(runMnd({"png", "--scale", "1", "lvl.mnd"}).exitCode, 0);
-    EXPECT_EQ(capture("identify -format '%w %h %r' lvl.png"), "78 19 PseudoClass sRGB ");
-    const std::string colours = capture("convert lvl.png -format '%c' histogram:info:- | sed 's/.*#/#/' | sort");
+    EXPECT_EQ(runShell("identify -format '%w %h %r' lvl.png").out, "78 19 PseudoClass sRGB ");
+    const std::string colours = runShell("convert lvl.png -format '%c' histogram:info:- | sed 's/.*#/#/' | sort").out;
     EXPECT_EQ(colours, "#000000 black\n#0000FF blue\n#FF0000 red\n#FFFF00 yellow\n#FFFFFF white\n");
     EXPECT_EQ(formats::pictureTypeOf(readFile("lvl.png")).format, formats::PictureFormat::Png);
     ASSERT_EQ(runMnd({"from-bmp", "--output", "back.mnd", "lvl.png"}).exitCode, 0);

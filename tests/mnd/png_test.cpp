@@ -15,10 +15,10 @@ namespace {
 using namespace mnd_test;
 using testing_support::ScratchDir;
 
-std::string sizeOf(const std::string& png) { return capture("identify -format '%w %h' " + png + " 2>&1"); }
+std::string sizeOf(const std::string& png) { return runShell("identify -format '%w %h' " + png + " 2>&1").out; }
 std::string pixel(const std::string& png, int x, int y) {
-    return capture("convert " + png + " -format '%[pixel:p{" + std::to_string(x) + "," + std::to_string(y) +
-                   "}]' info: 2>&1");
+    return runShell("convert " + png + " -format '%[pixel:p{" + std::to_string(x) + "," + std::to_string(y) +
+                   "}]' info: 2>&1").out;
 }
 
 const char* const Black = "srgb(0,0,0)";
@@ -53,7 +53,7 @@ TEST(Png, SizeAndColoursReadBackByTheImageTool) {
         {{"png", "--scale=1", "--output", "one.png", "a.mnd"}, "one.png", 1},
     };
     for (const Case& k : cases) {
-        const MndRun run = runMnd(k.args);
+        const ChildRun run = runMnd(k.args);
         ASSERT_EQ(run.exitCode, 0) << run.err;
         const int n = k.scale;
         EXPECT_EQ(sizeOf(k.png), std::to_string(78 * n) + " " + std::to_string(19 * n));
@@ -74,7 +74,7 @@ TEST(PngSheet, AllFilesInOrderOnASheet1600Wide) {
     writeFile("a.mnd", levelOf(filledGrid(formats::Wall)));
     writeFile("b.bmp", pictureOf(filledGrid(formats::Goal)));
     writeFile("c.mnd", levelOf(cornerMaze()));
-    const MndRun run = runMnd({"png", "--sheet", "s.png", "a.mnd", "b.bmp", "c.mnd"});
+    const ChildRun run = runMnd({"png", "--sheet", "s.png", "a.mnd", "b.bmp", "c.mnd"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     // With --sheet alone, only the sheet is written.
     EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"a.mnd", "b.bmp", "c.mnd", "s.png"}));
@@ -96,7 +96,7 @@ formats::Grid numberedMaze(int i) {
 }
 
 // The pixels of a PNG file as ImageMagick reads them: 3 bytes a pixel, row by row.
-std::string rgbOf(const std::string& png) { return capture("convert " + png + " rgb:- 2>/dev/null"); }
+std::string rgbOf(const std::string& png) { return runShell("convert " + png + " rgb:- 2>/dev/null").out; }
 
 TEST(PngSheet, PackLargerThanAPageGoesOnNumberedPagesInOrder) {
     REQUIRE_IMAGE_TOOL();
@@ -108,7 +108,7 @@ TEST(PngSheet, PackLargerThanAPageGoesOnNumberedPagesInOrder) {
         writeFile(name, levelOf(numberedMaze(i)));
         args.push_back(name);
     }
-    const MndRun run = runMnd(args);
+    const ChildRun run = runMnd(args);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "mnd: s.png: 7 files on 3 pages, s.png to s-3.png, at most 3 to a page\n");
 
@@ -119,7 +119,7 @@ TEST(PngSheet, PackLargerThanAPageGoesOnNumberedPagesInOrder) {
     for (std::size_t p = 0; p < pages.size(); ++p) {
         const int onPage = std::min(PerSheet, Levels - static_cast<int>(p) * PerSheet);
         const mnd::SheetLayout l = mnd::sheetLayout(onPage, 1);
-        ASSERT_EQ(capture("identify -format '%m %w %h' " + pages[p] + " 2>&1"),
+        ASSERT_EQ(runShell("identify -format '%m %w %h' " + pages[p] + " 2>&1").out,
                   "PNG " + std::to_string(l.width) + " " + std::to_string(l.height));
         const std::string rgb = rgbOf(pages[p]);
         ASSERT_EQ(rgb.size(), static_cast<std::size_t>(l.width) * l.height * 3) << pages[p];
@@ -164,7 +164,7 @@ TEST(PngSheet, PagesThatCannotBeMadeAreRefusedBeforeAnythingIsWritten) {
          "mnd: -: a sheet of several pages cannot go to the standard output\n"},
     };
     for (const Case& k : cases) {
-        const MndRun run = runMnd(k.args);
+        const ChildRun run = runMnd(k.args);
         EXPECT_EQ(run.exitCode, 2) << k.args[2];
         EXPECT_TRUE(run.out.empty()) << k.args[2];
         if (k.err.empty()) EXPECT_FALSE(run.err.empty()) << k.args[2];
@@ -178,7 +178,7 @@ TEST(PngSheet, WithDirEveryFileAndTheSheet) {
     fs::create_directories("out");
     writeFile("a.mnd", levelOf(cornerMaze()));
     writeFile("b.mnd", levelOf(openMaze()));
-    const MndRun run = runMnd({"png", "--dir", "out", "--sheet", "out/all.png", "a.mnd", "b.mnd"});
+    const ChildRun run = runMnd({"png", "--dir", "out", "--sheet", "out/all.png", "a.mnd", "b.mnd"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(namesIn("out"), (std::vector<std::string>{"a.png", "all.png", "b.png"}));
 }
@@ -190,7 +190,7 @@ TEST(PngSheet, MissingInputLeavesNoSheetButTheOthersArePreviewed) {
         ScratchDir dir("mnd-png");
         writeFile("a.mnd", levelOf(cornerMaze()));
         writeFile("c.mnd", levelOf(openMaze()));
-        const MndRun run =
+        const ChildRun run =
             runMnd({"png", "--dir", ".", "--per-sheet", perSheet, "--sheet", "s.png", "a.mnd", "gone.mnd", "c.mnd"});
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_EQ(run.err, "mnd: gone.mnd: No such file or directory\n");

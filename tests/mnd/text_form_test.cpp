@@ -35,7 +35,7 @@ TEST(Text, EachKindHasItsCharacterTopRowFirst) {
     g.at(3, 3) = formats::Wall;
     g.at(4, 3) = formats::Obstacle;
     writeFile("a.mnd", levelOf(g, 42));
-    const MndRun run = runMnd({"text", "a.mnd"});
+    const ChildRun run = runMnd({"text", "a.mnd"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     std::string expected = "count 42\n" + row("o#*", '.');
     for (int r = 1; r < formats::Height - 1; ++r) expected += row("", '.');
@@ -53,17 +53,17 @@ TEST(Text, ThenFromTextGivesTheSameBytes) {
     for (const Case& k : cases) {
         const Bytes level = levelOf(k.grid, k.count);
         writeFile("in.mnd", level);
-        const MndRun text = runMnd({"text", "in.mnd"});
+        const ChildRun text = runMnd({"text", "in.mnd"});
         ASSERT_EQ(text.exitCode, 0) << text.err;
         writeText("in.txt", text.out);
-        const MndRun back = runMnd({"from-text", "--output", "out.mnd", "in.txt"});
+        const ChildRun back = runMnd({"from-text", "--output", "out.mnd", "in.txt"});
         ASSERT_EQ(back.exitCode, 0) << back.err;
         EXPECT_EQ(readFile("out.mnd"), level) << "count " << int(k.count);
     }
     // The shipped example too, through standard input and output.
     const Bytes example = readFile(DataDir / "wzor2.mnd");
-    const MndRun text = runMnd({"text", "-"}, std::string(example.begin(), example.end()));
-    const MndRun back = runMnd({"from-text", "--output", "-", "-"}, text.out);
+    const ChildRun text = runMnd({"text", "-"}, std::string(example.begin(), example.end()));
+    const ChildRun back = runMnd({"from-text", "--output", "-", "-"}, text.out);
     EXPECT_EQ(Bytes(back.out.begin(), back.out.end()), example);
 }
 
@@ -74,7 +74,7 @@ TEST(FromText, TakesCrLfLineEndsAndTheDefaultName) {
     std::string crlf;
     for (char c : runMnd({"text", "in.mnd"}).out) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
     writeText("level.txt", crlf);
-    const MndRun run = runMnd({"from-text", "level.txt"});
+    const ChildRun run = runMnd({"from-text", "level.txt"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(readFile("level.mnd"), level);
 }
@@ -131,7 +131,7 @@ class FromTextReject : public testing::TestWithParam<Reject> {};
 TEST_P(FromTextReject, NamesLineAndColumnAndWritesNothing) {
     ScratchDir dir("mnd-text");
     writeText("t.txt", GetParam().text);
-    const MndRun run = runMnd({"from-text", "t.txt"});
+    const ChildRun run = runMnd({"from-text", "t.txt"});
     EXPECT_EQ(run.err, "mnd: t.txt: " + GetParam().reason + "\n");
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"t.txt"});
