@@ -77,6 +77,7 @@ struct FaultCase {
     std::function<void(const fs::path&)> cleanup = nullptr;
     bool loadsLevel = false;   // lvl.mnd (all walls) was loaded and (2,3) emptied before the fault
     bool savesLevelBack = false;   // and saved back (count 7): no fault at all
+    const char* needsRoot = nullptr;   // what the setup needs root for, where it does
 };
 
 // Failure messages name the row, not its bytes.
@@ -130,7 +131,7 @@ std::vector<FaultCase> faultCases() {
         {"ImmutableLevelSavedBack",
          [](const fs::path& d) { return existingLevel(d) && setImmutable(d / "lvl.mnd", true); },
          text(" 2lvl\r2\r") + Esc, false, 5, Rescued,
-         [](const fs::path& d) { setImmutable(d / "lvl.mnd", false); }, true},
+         [](const fs::path& d) { setImmutable(d / "lvl.mnd", false); }, true, false, "make a file immutable"},
         {"LevelNameIsADirectory", [](const fs::path& d) { return folderNamed(d, "kat.mnd"); }, text(" 2kat\r"), false,
          5, {}},
         {"SaveNameIsADirectory", [](const fs::path& d) { return folderNamed(d, "kat.mnd"); },
@@ -202,6 +203,7 @@ TEST_P(FileFaults, ReportExitCodeAndFilesLeft) {
             ASSERT_EQ(::chown((dir.path() / folder).c_str(), Nobody, Nobody), 0);
         }
     }
+    if (c.needsRoot) REQUIRE_ROOT(c.needsRoot);
     if (!c.setup(dir.path())) GTEST_SKIP() << "this file system or user cannot set up " << c.name;
     const auto before = folderSnapshot(dir.path());
     ProgramRun run = runInChild(c.keys, c.asNobody, dir.path() / "home", dir.path() / "tmp");

@@ -184,8 +184,7 @@ INSTANTIATE_TEST_SUITE_P(Stages, ClosingTheWindow,
 
 // ---- a disk that is full or read-only: a small file system of our own ------
 
-// A 64 KiB tmpfs mounted at `at` for the life of the object (root only; the
-// tests that need it are skipped elsewhere).
+// A 64 KiB tmpfs mounted at `at` for the life of the object (root only).
 class SmallDisk {
 public:
     explicit SmallDisk(const fs::path& at) : at_(at) {
@@ -220,6 +219,7 @@ private:
 // write, 5 on the create), the level stays whole, and the rescue goes to the
 // home folder.
 TEST_F(SaveSafety, FullOrReadOnlyDiskSendsTheRescueHome) {
+    REQUIRE_ROOT("mount a small file system");
     const struct {
         const char* what;
         bool readOnly;
@@ -232,7 +232,7 @@ TEST_F(SaveSafety, FullOrReadOnlyDiskSendsTheRescueHome) {
         ScratchDir sub;
         const fs::path disk = sub.path() / "disk";
         SmallDisk small(disk);
-        if (!small.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here (needs root and CAP_SYS_ADMIN)";
+        REQUIRE_OR_SKIP(small.mounted(), "cannot mount a tmpfs here (CAP_SYS_ADMIN)");
         writeFile(disk / "lvl.mnd", OldLevel);
         if (c.readOnly) {
             ASSERT_TRUE(small.makeReadOnly());

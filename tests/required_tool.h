@@ -1,6 +1,7 @@
-// Tests that need a program from outside (tmux, ImageMagick): where it is not
-// installed the test is skipped with that reason, except under
-// PLANSZOWNIK_REQUIRE_TOOLS=1 (CI), where a missing tool fails the test.
+// Tests that need a program from outside (tmux, ImageMagick) or rights only
+// root has (mounting a file system): where the machine lacks them the test
+// is skipped with that reason, except under PLANSZOWNIK_REQUIRE_TOOLS=1
+// (CI), where a missing tool or right fails the test.
 #pragma once
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -32,13 +33,22 @@ inline bool toolsRequired() {
 
 }  // namespace testing_support
 
-// In a test body or SetUp(): skip (or fail, where every tool is required)
-// unless `command` is installed; `package` names what to install.
-#define REQUIRE_TOOL(command, package)                                                           \
+// In a test body or SetUp(): unless `available`, skip with `reason` (what
+// the test lacks, streamed), or fail where every tool is required.
+#define REQUIRE_OR_SKIP(available, reason)                                                        \
     do {                                                                                          \
-        if (!::testing_support::toolInstalled(command)) {                                         \
+        if (!(available)) {                                                                       \
             if (::testing_support::toolsRequired())                                               \
-                FAIL() << command << " not installed (" << package << "), and PLANSZOWNIK_REQUIRE_TOOLS=1"; \
-            GTEST_SKIP() << command << " not installed (" << package << ")";                    \
+                FAIL() << reason << ", and PLANSZOWNIK_REQUIRE_TOOLS=1";                          \
+            GTEST_SKIP() << reason;                                                               \
         }                                                                                         \
     } while (0)
+
+// Skip (or fail, where every tool is required) unless `command` is
+// installed; `package` names what to install.
+#define REQUIRE_TOOL(command, package) \
+    REQUIRE_OR_SKIP(::testing_support::toolInstalled(command), command << " not installed (" << package << ")")
+
+// Skip (or fail, where every tool is required) unless the test runs as
+// root; `why` says what it needs root for.
+#define REQUIRE_ROOT(why) REQUIRE_OR_SKIP(::geteuid() == 0, "needs root to " << why)

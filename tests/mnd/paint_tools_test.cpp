@@ -142,10 +142,7 @@ TEST_P(PaintTools, PaintedPictureImportsAsPainted) {
     if (c.command.empty()) {
         fs::copy_file(GimpPictures / c.file, c.file);
     } else {
-        if (std::string(c.package) == "python3-pil" && !pillowInstalled()) {
-            if (testing_support::toolsRequired()) FAIL() << "python3-pil not installed, and PLANSZOWNIK_REQUIRE_TOOLS=1";
-            GTEST_SKIP() << "python3-pil not installed";
-        }
+        if (std::string(c.package) == "python3-pil") REQUIRE_OR_SKIP(pillowInstalled(), "python3-pil not installed");
         if (std::string(c.tool) != Python) REQUIRE_TOOL(c.tool, c.package);
         const ChildRun paint = runShell(c.command);
         ASSERT_EQ(paint.exitCode, 0) << c.command << ": " << paint.err;
