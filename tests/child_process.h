@@ -19,13 +19,13 @@ namespace testing_support {
 
 // How a child program ran.
 struct ChildRun {
-    int exitCode = -1;   // 128 + the signal where a signal ended it; -1: it could not be started
+    int exitCode = -1;   // 128 + the signal where a signal ended it; 127: no such program; -1: no child made
     std::string out;     // its standard output (on a terminal: all the terminal was sent, CR LF as it gives it back)
     std::string err;     // its standard error (empty on a terminal, where it goes with the output)
 };
 
 struct ChildOptions {
-    std::string input;                      // its standard input (small enough to fit a pipe)
+    std::string input;                      // its standard input, small enough to fit a pipe (on a terminal: typed there, and echoed)
     std::vector<std::string> environment;   // "NAME=value" set, "NAME" removed, in this order
     bool onTerminal = false;                // every standard stream on a new pseudo-terminal, its controlling terminal
     bool noTerminal = false;                // a session of its own, with no controlling terminal

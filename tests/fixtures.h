@@ -1,7 +1,7 @@
 // Fixtures every kind of test shares: where the built program and the
 // shipped data are, files read and written as bytes, what a folder holds,
-// mazes to start from and the pictures they make, and a shell command's
-// output.
+// mazes to start from and the pictures they make, and quoting for shell
+// command lines (run with runShell, child_process.h).
 #pragma once
 #include <algorithm>
 #include <cstdint>

@@ -1,5 +1,6 @@
 // Shared helpers for the in-process tests: run the whole program on a script
-// of key codes inside a scratch folder and read the screen back.
+// of key codes inside a scratch folder (also in a forked child of its own)
+// and read the screen and the maze back.
 #pragma once
 #include <gtest/gtest.h>
 #include <sys/wait.h>
