@@ -260,16 +260,20 @@ TEST(FileFaultsShortRead, LevelFromAPipeThatEndsEarly) {
     Bytes level = levelOf(formats::Empty, 0);
     for (std::size_t i = 8; i < 100; i += 3) level[i] = static_cast<std::uint8_t>(formats::Wall + i % 5);
     level.resize(100);
-    pid_t writer = ::fork();
-    if (writer == 0) {
-        int fd = ::open("rura.mnd", O_WRONLY);
+    // The bytes wait in the pipe before the program opens it, and its writer
+    // is gone: the program reads them, then the end.  The test holds a reader
+    // open meanwhile, so the writer never waits for one (and the bytes stay).
+    const int reader = ::open("rura.mnd", O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    {
+        const int writer = ::open("rura.mnd", O_WRONLY | O_NONBLOCK);
+        ASSERT_GE(writer, 0);
         // One write: a pipe takes up to 4096 bytes whole.
-        if (fd < 0 || ::write(fd, level.data(), level.size()) != static_cast<ssize_t>(level.size())) ::_exit(1);
-        ::_exit(0);
+        ASSERT_EQ(::write(writer, level.data(), level.size()), static_cast<ssize_t>(level.size()));
+        ::close(writer);
     }
     ProgramRun run = runInChild(text(" 2rura\r"), false);
-    int status = 0;
-    ::waitpid(writer, &status, 0);
+    ::close(reader);
     EXPECT_TRUE(run.exhausted) << "the program did not reach the editor";
     EXPECT_TRUE(run.outcome.report.empty()) << run.outcome.report;
     const formats::Grid expected = formats::decodeLevel(level);

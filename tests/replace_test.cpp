@@ -128,7 +128,13 @@ TEST_F(Replace, ExportFollowsALinkAndReplacesAnOldPicture) {
 // be set.
 int runWithoutUnnamedFiles(const Bytes& keys) {
     ProgramRun run;
-    const InChild ran = runScriptInChild(run, keys, refuseUnnamedFiles);
+    // The filter must be in force, or the run would take the unnamed path
+    // again: a child in which it is not ends before the program runs.
+    const InChild ran = runScriptInChild(run, keys, [] {
+        if (!refuseUnnamedFiles()) return false;
+        if (!unnamedFilesRefused()) ::_exit(1);
+        return true;
+    });
     if (ran == InChild::NotPrepared) return -1;
     EXPECT_EQ(ran, InChild::Ran) << "the child could not run the program";
     EXPECT_FALSE(run.exhausted) << "the program asked for more keys";

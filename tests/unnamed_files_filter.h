@@ -8,6 +8,9 @@
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 
 namespace testing_support {
@@ -26,6 +29,19 @@ inline bool refuseUnnamedFiles() {
     sock_fprog program{static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
     return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
            ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+// True when the filter is in force here: the kernel refuses an unnamed
+// temporary file in the current folder as such a file system does.  (A
+// test of the named-temporary path that passed with the filter gone would
+// only have tested the unnamed one again.)
+inline bool unnamedFilesRefused() {
+    int fd = ::open(".", O_TMPFILE | O_WRONLY, 0600);
+    if (fd >= 0) {
+        ::close(fd);
+        return false;
+    }
+    return errno == EOPNOTSUPP;
 }
 
 }  // namespace testing_support
