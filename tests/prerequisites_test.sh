@@ -23,11 +23,12 @@ for tool in bash env tr cat chmod; do
 done
 fake() { printf '#!/bin/sh\n%s\n' "$2" > "$bin/$1"; chmod +x "$bin/$1"; }
 for tool in cmake make c++ identify convert groff gm ppmtobmp bmptopnm pnmtopng python3 strace lintian; do fake "$tool" 'exit 0'; done
-# (bash-completion is looked for in the real /usr/share, where make test has
-# installed it before this test runs.)
+# bash-completion's main file, as the machine would have it.
+touch "$scratch/bash_completion"
 
 run() {
-  env -i PATH="$bin" HOME="$scratch" PLANSZOWNIK_PYTHON="$bin/python3" bash "$script" > "$scratch/out" 2> "$scratch/err"
+  env -i PATH="$bin" HOME="$scratch" PLANSZOWNIK_PYTHON="$bin/python3" \
+    PLANSZOWNIK_BASH_COMPLETION="$scratch/bash_completion" bash "$script" > "$scratch/out" 2> "$scratch/err"
 }
 
 # Not root, no sudo: one line naming tmux, nothing else, exit 1.

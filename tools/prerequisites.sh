@@ -6,6 +6,9 @@
 # Silent when nothing is missing.
 set -euo pipefail
 
+# Where bash-completion keeps its main file (its test names another).
+BASH_COMPLETION_FILE=${PLANSZOWNIK_BASH_COMPLETION:-/usr/share/bash-completion/bash_completion}
+
 # One row per need: the Debian package, then the check that it is there.
 needs=(
   "cmake               | have cmake"
@@ -20,7 +23,7 @@ needs=(
   "nlohmann-json3-dev  | header nlohmann/json.hpp"
   "libpng-dev          | header png.h"
   "lintian             | have lintian"
-  "bash-completion     | [ -r /usr/share/bash-completion/bash_completion ]"
+  "bash-completion     | [ -r \"\$BASH_COMPLETION_FILE\" ]"
   "graphicsmagick      | have gm"
   "netpbm              | have ppmtobmp && have bmptopnm && have pnmtopng"
   "python3-pil         | python_module PIL"
