@@ -109,6 +109,12 @@ bool readOnlyFolder(const fs::path& d) {
                            fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
     return true;
 }
+// A folder the user owns and may write in and search, but not read.
+bool writeOnlyFolder(const fs::path& d) {
+    if (::geteuid() == 0 && ::chown(d.c_str(), Nobody, Nobody) != 0) return false;
+    fs::permissions(d, fs::perms::owner_write | fs::perms::owner_exec);
+    return true;
+}
 // The same for the home folder as well: a rescue must go to the temporary one.
 bool readOnlyFolderAndHome(const fs::path& d) { return readOnlyFolder(d / "home") && readOnlyFolder(d); }
 bool folderNamed(const fs::path& d, const char* name) {
@@ -146,6 +152,10 @@ std::vector<FaultCase> faultCases() {
          {{"home/ratunek.mnd", formats::LevelFileSize}}},
         {"SaveIntoReadOnlyDirectoryAndHome", readOnlyFolderAndHome, text(" 1\r") + Esc + text("nowy\r"), true, 5,
          {{"tmp/ratunek.mnd", formats::LevelFileSize}}},
+        // A folder that takes the new file but cannot be read, so not
+        // flushed either: the save has worked all the same.
+        {"SaveIntoFolderThatCannotBeRead", writeOnlyFolder, text(" 1\r") + Esc + text("nowy\r0\r"), true, 0,
+         {{"nowy.mnd", formats::LevelFileSize}}},
         // A writable level in a folder that takes no new file is written in
         // place, as the only way to save it there.
         {"LevelInReadOnlyDirectorySavedBackInPlace",

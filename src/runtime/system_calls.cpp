@@ -49,7 +49,10 @@ int syncFile(int fd) { return retryInterrupted([&] { return ::fsync(fd); }) == 0
 
 int syncFolder(const char* folder) {
     int fd = openFile(folder[0] ? folder : ".", O_RDONLY | O_DIRECTORY);
-    if (fd < 0) return errno;
+    // A folder we may write in but not read (mode 0300) took the name, yet
+    // gives no descriptor to flush it by: nothing here can be flushed, and
+    // the write has not failed.
+    if (fd < 0) return errno == EACCES ? 0 : errno;
     int err = syncFile(fd);
     ::close(fd);
     return err;

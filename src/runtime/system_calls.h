@@ -41,7 +41,7 @@ int syncFile(int fd);
 
 // The folder entry of every name in `folder` ("" or ending in '/') on the
 // disk, so a rename or a link there survives a power loss: 0 or the error
-// number.
+// number.  A folder the process may not read cannot be flushed by it: 0.
 int syncFolder(const char* folder);
 
 // Close a descriptor of ours.  EINTR is no failure: Linux has released the
