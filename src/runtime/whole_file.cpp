@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 #include <utility>
 
 #include "runtime/signals_held.h"
@@ -59,23 +60,23 @@ int writeAt(int fd, const std::vector<std::uint8_t>& bytes) {
 }
 
 // The content of the file at `path` as it is, to put back after a failed
-// rewrite; empty when it cannot be read (or is larger than anything the
-// programs write).
-std::vector<std::uint8_t> readBack(const std::string& path) {
+// rewrite (empty for an empty file); nothing when it cannot be read (or is
+// larger than anything the programs write).
+std::optional<std::vector<std::uint8_t>> readBack(const std::string& path) {
     constexpr std::size_t Largest = 64u << 20;
-    std::vector<std::uint8_t> bytes;
     int fd = openFile(path.c_str(), O_RDONLY | O_NONBLOCK);
-    if (fd < 0) return bytes;
+    if (fd < 0) return std::nullopt;
+    std::optional<std::vector<std::uint8_t>> bytes;
     struct stat st{};
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<std::size_t>(st.st_size) <= Largest) {
-        bytes.resize(static_cast<std::size_t>(st.st_size));
+        bytes.emplace(static_cast<std::size_t>(st.st_size));
         std::size_t done = 0;
-        while (done < bytes.size()) {
-            ssize_t n = retryInterrupted([&] { return ::read(fd, bytes.data() + done, bytes.size() - done); });
+        while (done < bytes->size()) {
+            ssize_t n = retryInterrupted([&] { return ::read(fd, bytes->data() + done, bytes->size() - done); });
             if (n <= 0) break;
             done += static_cast<std::size_t>(n);
         }
-        bytes.resize(done == bytes.size() ? done : 0);
+        if (done != bytes->size()) bytes.reset();
     }
     ::close(fd);
     return bytes;
@@ -235,12 +236,12 @@ int WholeFile::rewriteInPlace() {
     if (size > 0 && retryInterrupted([&] { return ::fallocate(fd_, FALLOC_FL_KEEP_SIZE, 0, size); }) != 0 &&
         !cannotReserve(errno))
         return errno;
-    const std::vector<std::uint8_t> old = readBack(path_);
+    const auto old = readBack(path_);
     int err = writeAt(fd_, held_);
     if (!err && retryInterrupted([&] { return ::ftruncate(fd_, size); }) != 0) err = errno;
     if (err) {
-        if (!old.empty() && writeAt(fd_, old) == 0)
-            retryInterrupted([&] { return ::ftruncate(fd_, static_cast<off_t>(old.size())); });
+        if (old && writeAt(fd_, *old) == 0)
+            retryInterrupted([&] { return ::ftruncate(fd_, static_cast<off_t>(old->size())); });
         return err;
     }
     if (int err = syncFile(fd_)) return err;

@@ -166,6 +166,26 @@ TEST(Outputs, LinksNamesAndPermissionBitsStay) {
               (std::vector<std::string>{"a.mnd", "link.bmp", "own.bmp", "real.bmp", "second.bmp", "two.bmp"}));
 }
 
+// An output over a file with two names is rewritten in place; a write over
+// the file size limit (ulimit -f) fails half-way, and the old content is put
+// back whole, an empty one too.
+TEST(Outputs, FailedRewriteInPlacePutsTheOldContentBack) {
+    for (const Bytes& old : {Bytes{}, Bytes(10, 0xBB)}) {
+        SCOPED_TRACE(old.size());
+        ScratchDir dir("mnd-out");
+        writeFile("lvl.mnd", levelOf(randomGrid(6)));
+        writeFile("a.png", old);
+        ASSERT_EQ(::link("a.png", "b.png"), 0);
+        const ChildRun run =
+            runShell("ulimit -f 1; " + testing_support::shellQuote(MndPath) + " png --output a.png lvl.mnd");
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.err, "mnd: a.png: File too large\n");
+        EXPECT_EQ(readFile("a.png"), old);
+        EXPECT_EQ(readFile("b.png"), old);
+        EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"a.png", "b.png", "lvl.mnd"}));
+    }
+}
+
 // Two outputs of one run that are one file, however they are spelt: the run
 // is refused before anything is written, naming both sources.
 TEST(Outputs, TwoSourcesOfOneOutputAreRefusedBeforeAnyIsWritten) {
