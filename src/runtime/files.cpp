@@ -58,11 +58,6 @@ bool refill(File& f) {
     return n > 0;
 }
 
-bool isRegular(int fd) {
-    struct stat st{};
-    return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-}
-
 // The standard stream `fd` for an empty name.  A terminal there is the
 // keyboard or screen the program runs on, never file data: access denied,
 // before anything is read or written.
@@ -74,7 +69,6 @@ File standardStream(int fd, const std::string& name) {
     f.fd = fd;
     f.name = name;
     f.standard = true;
-    f.mayBlock = !isRegular(fd);
     return f;
 }
 }  // namespace
@@ -121,7 +115,11 @@ std::string shippedCopyOf(const std::string& name) {
 
 File openRead(const std::string& name) {
     aboutToWait();
-    if (name.empty()) return standardStream(STDIN_FILENO, name);
+    if (name.empty()) {
+        File f = standardStream(STDIN_FILENO, name);
+        f.mayBlock = !isRegular(STDIN_FILENO);
+        return f;
+    }
     File f;
     f.name = name;
     f.fd = openNotWaiting(name.c_str(), O_RDONLY);

@@ -3,6 +3,7 @@
 #include "formats/number_text.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace runtime {
@@ -43,6 +44,11 @@ int writeAll(int fd, const void* data, std::size_t size) {
         size -= static_cast<std::size_t>(n);
     }
     return 0;
+}
+
+bool isRegular(int fd) {
+    struct stat st{};
+    return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
 }
 
 int syncFile(int fd) { return retryInterrupted([&] { return ::fsync(fd); }) == 0 ? 0 : errno; }

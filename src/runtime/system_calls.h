@@ -36,6 +36,9 @@ int openNotWaiting(const char* path, int flags, mode_t mode = 0666);
 // number of the write that failed (ENOSPC for one that took nothing).
 int writeAll(int fd, const void* data, std::size_t size);
 
+// `fd` is a regular file (not a terminal, pipe, socket or device).
+bool isRegular(int fd);
+
 // Every byte of `fd` on the disk: 0 or the error number.
 int syncFile(int fd);
 

@@ -41,11 +41,6 @@ int followLinks(const std::string& name, std::string& path) {
     return ELOOP;
 }
 
-bool isRegular(int fd) {
-    struct stat st{};
-    return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-}
-
 // `bytes` over the file from its start: 0 or the error number.
 int writeAt(int fd, const std::vector<std::uint8_t>& bytes) {
     std::size_t done = 0;
