@@ -5,26 +5,33 @@
 namespace runtime {
 
 namespace {
+// SA_RESETHAND has put the default back on entry, so the raise ends the
+// process by the signal once the handler returns.
 void dropAndEnd(int sig) {
     discardUnfinishedFile();
-    ::signal(sig, SIG_DFL);
     ::raise(sig);
 }
 
-void handle(int sig) {
-    struct sigaction sa{};
-    sa.sa_handler = dropAndEnd;
-    sigfillset(&sa.sa_mask);   // nothing else runs inside the handler
-    sa.sa_flags = SA_RESETHAND;   // the raised signal ends it once the handler returns
-    sigaction(sig, &sa, nullptr);
-}
+void dropOnSignal(int sig, bool) { handleSignal(sig, dropAndEnd, SA_RESETHAND); }
 }  // namespace
 
+void forEachEndingSignal(void (*each)(int sig, bool crash)) {
+    for (int sig : EndingSignals) each(sig, false);
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) each(sig, false);
+    for (int sig : CrashSignals) each(sig, true);
+}
+
+void handleSignal(int sig, void (*handler)(int), unsigned flags) {
+    struct sigaction sa{};
+    sa.sa_handler = handler;
+    sigfillset(&sa.sa_mask);   // nothing else runs inside the handler
+    sa.sa_flags = static_cast<int>(flags);
+    sigaction(sig, &sa, nullptr);
+}
+
 void dropOutputsOnEndingSignals() {
-    for (int sig : EndingSignals) handle(sig);
-    for (int sig : CrashSignals) handle(sig);
-    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) handle(sig);
-    handle(SIGPIPE);
+    forEachEndingSignal(dropOnSignal);
+    dropOnSignal(SIGPIPE, false);
     ::signal(SIGXFSZ, SIG_IGN);
 }
 

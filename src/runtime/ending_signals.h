@@ -17,6 +17,14 @@ constexpr int EndingSignals[] = {SIGHUP,  SIGTERM,   SIGINT,  SIGQUIT, SIGUSR1, 
 // would have, core dump and all, once what is held is given back.
 constexpr int CrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
 
+// `each` called for every signal above and every real-time one, with
+// `crash` set for the crash signals.
+void forEachEndingSignal(void (*each)(int sig, bool crash));
+
+// `handler` for `sig` with the sigaction flags `flags`; every other signal
+// is held while it runs.
+void handleSignal(int sig, void (*handler)(int), unsigned flags);
+
 // For a program that holds nothing but its outputs (mnd): every ending
 // signal, SIGPIPE too, first drops the output under way, then ends the
 // process as the signal would have; a write over the file size limit is a

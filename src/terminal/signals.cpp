@@ -47,17 +47,17 @@ void noteSignal(int sig) {
 
 // A signal whose default is to end the process: keep what is being edited,
 // give the terminal back, say where the maze went, drop a half-written
-// replacement file, then end by the signal itself so the exit status stays
-// honest.  A crash goes on as it would have, so a core dump or the shell's
-// message still follows; it keeps the maze too, since the rescue touches
-// nothing but the grid and plain system calls (on a stack of its own, so
-// even a stack overflow gets that far).
+// replacement file, then end by the signal itself (SA_RESETHAND has put its
+// default back) so the exit status stays honest.  A crash goes on as it
+// would have, so a core dump or the shell's message still follows; it keeps
+// the maze too, since the rescue touches nothing but the grid and plain
+// system calls (on a stack of its own, so even a stack overflow gets that
+// far).
 void endBySignal(int sig) {
     if (keepHandler) keepHandler();
     if (TerminalBackend* t = theTerminal) t->restoreFromSignal();
     if (tellHandler) tellHandler();
     runtime::discardUnfinishedFile();
-    ::signal(sig, SIG_DFL);
     ::raise(sig);
 }
 
@@ -83,11 +83,7 @@ void stopBySignal(int) {
     // screen repainted; a real SIGCONT only repeats that.
     noteSignal(SIGCONT);
     // The handler back, with the flags the signal table gives it.
-    struct sigaction sa{};
-    sa.sa_handler = stopBySignal;
-    sigfillset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
-    sigaction(SIGTSTP, &sa, nullptr);
+    runtime::handleSignal(SIGTSTP, stopBySignal, SA_RESTART);
     errno = saved;
 }
 
@@ -115,14 +111,6 @@ constexpr int IgnoredSignals[] = {SIGPIPE, SIGXFSZ};
 // The stack the crash handlers run on.
 alignas(16) char crashStack[64 * 1024];
 
-void handle(int sig, void (*handler)(int), unsigned flags) {
-    struct sigaction sa{};
-    sa.sa_handler = handler;
-    sigfillset(&sa.sa_mask);   // nothing else runs inside a handler
-    sa.sa_flags = static_cast<int>(flags);
-    sigaction(sig, &sa, nullptr);
-}
-
 // The wake-up pipe, above the standard descriptors; none when that fails.
 void makePipe() {
     if (signalPipe[0] >= 0) return;
@@ -146,19 +134,16 @@ void takeSignals() {
     alt.ss_sp = crashStack;
     alt.ss_size = sizeof crashStack;
     sigaltstack(&alt, nullptr);
-    for (const SignalRule& r : SignalRules) handle(r.sig, r.handler, r.flags);
-    for (int sig : runtime::EndingSignals) handle(sig, endBySignal, EndFlags);
-    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) handle(sig, endBySignal, EndFlags);
-    for (int sig : runtime::CrashSignals) handle(sig, endBySignal, CrashFlags);
+    for (const SignalRule& r : SignalRules) runtime::handleSignal(r.sig, r.handler, r.flags);
+    runtime::forEachEndingSignal(
+        [](int sig, bool crash) { runtime::handleSignal(sig, endBySignal, crash ? CrashFlags : EndFlags); });
     for (int sig : IgnoredSignals) ::signal(sig, SIG_IGN);
     makePipe();
 }
 
 void releaseSignals() {
     for (const SignalRule& r : SignalRules) ::signal(r.sig, SIG_DFL);
-    for (int sig : runtime::EndingSignals) ::signal(sig, SIG_DFL);
-    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) ::signal(sig, SIG_DFL);
-    for (int sig : runtime::CrashSignals) ::signal(sig, SIG_DFL);
+    runtime::forEachEndingSignal([](int sig, bool) { ::signal(sig, SIG_DFL); });
 }
 }  // namespace
 
