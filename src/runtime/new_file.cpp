@@ -51,10 +51,10 @@ void procPath(int fd, char (&out)[40]) {
     t.add(static_cast<long>(fd));
 }
 
-// The hidden temporary name try `attempt` in the file's folder.
-void temporaryName(NewFile& f, int attempt) {
-    FixedText t(f.temporary, sizeof f.temporary);
-    t.add(f.folder);
+// The hidden temporary name try `attempt` in `folder`, into `out`.
+void temporaryName(const char* folder, int attempt, char (&out)[PATH_MAX]) {
+    FixedText t(out, sizeof out);
+    t.add(folder);
     t.add(".planszownik-");
     t.add(static_cast<long>(::getpid()));
     t.add("-");
@@ -94,7 +94,7 @@ int linkUnnamed(int fd, const char* name) {
 
 int openNamed(NewFile& f, mode_t mode) {
     for (int attempt = 0; attempt < NameAttempts; ++attempt) {
-        temporaryName(f, attempt);
+        temporaryName(f.folder, attempt, f.temporary);
         int fd = openFile(f.temporary, O_WRONLY | O_CREAT | O_EXCL, mode);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
@@ -129,12 +129,12 @@ int nameTemporarily(NewFile& f) {
     // The name is noted together with its making: held signals.
     SignalsHeld held;
     for (int attempt = 0; attempt < NameAttempts; ++attempt) {
-        NewFile named;
-        FixedText(named.folder, sizeof named.folder).add(f.folder);
-        temporaryName(named, attempt);
-        int err = linkUnnamed(f.fd, named.temporary);
+        // Built aside: the file takes the name only once the link has made it.
+        char name[PATH_MAX];
+        temporaryName(f.folder, attempt, name);
+        int err = linkUnnamed(f.fd, name);
         if (err == 0) {
-            FixedText(f.temporary, sizeof f.temporary).add(named.temporary);
+            FixedText(f.temporary, sizeof f.temporary).add(name);
             return 0;
         }
         if (err != EEXIST) return err;

@@ -184,11 +184,10 @@ int WholeFile::write(const std::uint8_t* data, std::size_t size) {
     return EBADF;
 }
 
+// Each step drops the output when it fails, and putInPlace in any case.
 int WholeFile::finish() {
     int err = complete();
-    if (!err) err = putInPlace();
-    drop();
-    return err;
+    return err ? err : putInPlace();
 }
 
 // A replacement: every byte on the disk, then a temporary name, so that the

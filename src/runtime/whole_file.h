@@ -58,7 +58,6 @@ public:
     // Give up: the name keeps its old file (or none); nothing stays behind.
     void drop();
 
-    WriteWay way() const { return way_; }
     // Not a regular file: a write may wait for another process.
     bool mayBlock() const { return way_ == WriteWay::Stream && !regular_; }
 
