@@ -24,8 +24,7 @@ bool readAll(int fd, InputFile& file) {
         file.bytes.reserve(std::min<std::size_t>(static_cast<std::size_t>(st.st_size) + 1, KeptBytes));
     std::uint8_t chunk[ChunkBytes];
     for (;;) {
-        ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR) continue;
+        const ssize_t n = runtime::retryInterrupted([&] { return ::read(fd, chunk, sizeof chunk); });
         if (n < 0) return false;
         if (n == 0) return true;
         const std::size_t got = static_cast<std::size_t>(n);
