@@ -1,11 +1,11 @@
-# The include check: every #include "..." in SOURCE_DIR must stay within the
-# room graph.  A file belongs to the row of the graph that names it (a file
+# The include check: every #include "..." in SOURCE_DIR, and every
+# #include <...> of a room's header, must stay within the room graph.  A file belongs to the row of the graph that names it (a file
 # such as app/main.cpp), else to the room of its folder; a header belongs to
 # its room the same way.  A file may include its own room's headers and those
 # of every room under its row, directly or further down; any other include
 # fails the check with the file, the line and the edge that is not allowed.
-# The graph itself must name every folder of SOURCE_DIR, every room it names
-# under a row must have a row, and no room may stand on itself.
+# The graph itself must name every folder of SOURCE_DIR, and pass the
+# checks of room_graph.cmake, which the build's configuration makes too.
 #
 #   cmake -DSOURCE_DIR=<src> -DROOM_GRAPH="<row> <row> ..." -P check_includes.cmake
 #
@@ -22,52 +22,10 @@ macro(problem text)
   list(APPEND problems "${text}")
 endmacro()
 
-# ---- the graph: ROOMS, and below_<room> for each ----------------------------
-string(REGEX REPLACE "[ \t\n]+" ";" rows "${ROOM_GRAPH}")
-set(ROOMS "")
-foreach(row IN LISTS rows)
-  if(row STREQUAL "")
-    continue()
-  endif()
-  if(NOT row MATCHES "^([^:,]+):([^:]*)$")
-    problem("room graph: row '${row}' is not room:below,...")
-    continue()
-  endif()
-  set(room "${CMAKE_MATCH_1}")
-  string(REPLACE "," ";" below "${CMAKE_MATCH_2}")
-  if(room IN_LIST ROOMS)
-    problem("room graph: ${room} has two rows")
-  endif()
-  list(APPEND ROOMS "${room}")
-  set(below_${room} ${below})
-endforeach()
-foreach(room IN LISTS ROOMS)
-  foreach(below IN LISTS below_${room})
-    if(NOT below IN_LIST ROOMS)
-      problem("room graph: ${room} stands on ${below}, which has no row")
-    endif()
-  endforeach()
-endforeach()
-
-# reach_<room>: every room under it, nearest first.  A room found under
-# itself is a circle.
-foreach(room IN LISTS ROOMS)
-  set(reach "")
-  set(todo ${below_${room}})
-  while(todo)
-    list(POP_FRONT todo next)
-    if(next IN_LIST reach OR NOT next IN_LIST ROOMS)
-      continue()
-    endif()
-    list(APPEND reach "${next}")
-    list(APPEND todo ${below_${next}})
-  endwhile()
-  if(room IN_LIST reach)
-    problem("room graph: ${room} stands on itself (a circle through ${below_${room}})")
-    list(REMOVE_ITEM reach "${room}")
-  endif()
-  set(reach_${room} ${reach})
-endforeach()
+# ---- the graph: ROOMS, below_<room> and reach_<room> for each -------------
+include("${CMAKE_CURRENT_LIST_DIR}/room_graph.cmake")
+room_graph_read("${ROOM_GRAPH}")
+list(APPEND problems ${ROOM_GRAPH_PROBLEMS})
 
 # Every folder is a room of the graph.
 file(GLOB entries RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/*")
@@ -111,13 +69,24 @@ foreach(file IN LISTS files)
   set(number 0)
   foreach(line IN LISTS lines)
     math(EXPR number "${number} + 1")
-    if(NOT line MATCHES "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\"")
+    # Both forms: "room/name.h", and <room/name.h>, which finds the same
+    # header through the include path every room has.  An angle include
+    # whose first part names no room is a system header, not checked.
+    if(line MATCHES "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\"")
+      set(header "${CMAKE_MATCH_1}")
+      set(written "\"${header}\"")
+    elseif(line MATCHES "^[ \t]*#[ \t]*include[ \t]*<([^>]*)>")
+      set(header "${CMAKE_MATCH_1}")
+      set(written "<${header}>")
+    else()
       continue()
     endif()
-    set(header "${CMAKE_MATCH_1}")
-    math(EXPR checked "${checked} + 1")
-    set(where "${SOURCE_DIR}/${file}:${number}: #include \"${header}\"")
     room_of("${header}" to)
+    if(to STREQUAL "" AND written MATCHES "^<")
+      continue()
+    endif()
+    math(EXPR checked "${checked} + 1")
+    set(where "${SOURCE_DIR}/${file}:${number}: #include ${written}")
     if(to STREQUAL "")
       problem("${where}: names no room (a header is included as \"room/name.h\")")
     elseif(NOT to IN_LIST allowed)

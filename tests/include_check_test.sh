@@ -6,8 +6,8 @@
 #     out below as the architecture says it, not worked out from the graph,
 #     so a wrong graph fails here as well as a wrong check.
 #  2. Mistakes beside a forbidden include: a folder the graph lacks, an
-#     include naming no room or a missing header, a graph with a circle or
-#     a row under nothing.
+#     include naming no room or a missing header, a room's header included
+#     as <room/name.h>, a graph with a circle or a row under nothing.
 #
 #   include_check_test.sh SOURCE_ROOT "ROOM GRAPH ROWS"
 set -euo pipefail
@@ -96,6 +96,7 @@ cases=(
   "folder c                     | src/c: a folder the room graph has no row for"
   "line b/b.cpp #include \"b.h\"    | src/b/b.cpp:2: #include \"b.h\": names no room"
   "line b/b.cpp #include \"a/x.h\"  | src/b/b.cpp:2: #include \"a/x.h\": no such file"
+  "line a/a.h #include <b/b.h>     | src/a/a.h:2: #include <b/b.h>: a -> b is not an edge"
   "graph a:b b:a                | room graph: a stands on itself"
   "graph a: b:a,gui             | room graph: b stands on gui, which has no row"
   "graph a: b:a b:              | room graph: b has two rows"
@@ -126,11 +127,12 @@ check "$scratch/empty/src" "$small_graph"
 [ "$status" -ne 0 ] || fail "a tree with no source file passed"
 grep -qF "no .h or .cpp file to check" <<<"$output" || fail "an empty tree: no line saying so: $output"
 
-# The small tree as it is passes, and says how much it looked at; named
-# from its parent folder, the same.
+# The small tree as it is passes, and says how much it looked at: system
+# headers in angle brackets are not counted.  Named from its parent folder,
+# the same.
 rm -rf "$scratch/small"
 mkdir -p "$scratch/small/src/a" "$scratch/small/src/b"
-echo '#include "a/a.h"' > "$scratch/small/src/b/b.h"
+printf '#include <vector>\n#include <sys/types.h>\n#include "a/a.h"\n' > "$scratch/small/src/b/b.h"
 echo "// a" > "$scratch/small/src/a/a.h"
 check "$scratch/small/src" "$small_graph"
 [ "$status" -eq 0 ] || fail "a tree along its graph failed: $output"
