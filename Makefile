@@ -16,7 +16,7 @@ DESTDIR ?=
 
 all: build
 
-# The first configuration needs only CMake and a C++20 compiler.
+# The first configuration needs only CMake, make, a C++20 compiler and libpng.
 $(BUILD)/CMakeCache.txt:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CONFIGURE_FLAGS)
 

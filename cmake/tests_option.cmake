@@ -1,6 +1,7 @@
 # Whether the GoogleTest suite is built.  PLANSZOWNIK_TESTS:
 #   AUTO (default)  when GoogleTest is installed, so that building and
-#                   running the editor needs only CMake and a compiler;
+#                   running the editor needs only CMake, make, a C++20
+#                   compiler and libpng;
 #   ON              always: a missing GoogleTest stops the configuration;
 #   OFF             never.
 # The result is PLANSZOWNIK_BUILD_TESTS; PLANSZOWNIK_TESTS_REQUIRED says that
