@@ -64,13 +64,23 @@ function(planszownik_install_gzipped source destination)
 endfunction()
 
 # The programs, without the compiler's .comment notes (they say only which
-# compiler built each object).
-find_program(OBJCOPY_PROGRAM NAMES objcopy ${CMAKE_OBJCOPY})
+# compiler built each object), by the objcopy of the toolchain CMake found;
+# a failed objcopy fails the install.
+if(CMAKE_OBJCOPY)
+  set(OBJCOPY_PROGRAM "${CMAKE_OBJCOPY}")
+else()
+  find_program(OBJCOPY_PROGRAM objcopy)
+endif()
 function(planszownik_install_program target)
   install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   if(OBJCOPY_PROGRAM)
-    install(CODE "execute_process(COMMAND \"${OBJCOPY_PROGRAM}\" --remove-section=.comment
-                  \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:${target}>\")")
+    install(CODE "
+      execute_process(COMMAND \"${OBJCOPY_PROGRAM}\" --remove-section=.comment
+                      \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:${target}>\"
+                      RESULT_VARIABLE failed)
+      if(failed)
+        message(FATAL_ERROR \"objcopy ${target}: \${failed}\")
+      endif()")
   endif()
 endfunction()
 
