@@ -48,7 +48,12 @@ if [ -n "$mnd" ]; then
   for command in $commands; do
     grep -qE "^ +$command( |$)" <<<"$text" || { echo "mnd.1 has no entry for the command $command"; status=1; }
     usage=$("$mnd" "$command" --help | sed -n 's/^Usage: //p')
-    grep -qxF -- "$usage" <<<"$synopsis" || { echo "mnd.1's SYNOPSIS lacks the line: $usage"; status=1; }
+    # An empty usage would match any blank line of the excerpt.
+    if [ -z "$usage" ]; then
+      echo "mnd $command --help prints no usage line"; status=1
+    elif ! grep -qxF -- "$usage" <<<"$synopsis"; then
+      echo "mnd.1's SYNOPSIS lacks the line: $usage"; status=1
+    fi
     for option in $("$mnd" "$command" --help | grep -oE -- '--[a-z][a-z-]*' | sort -u); do
       grep -qF -- "$option" <<<"$text" || { echo "mnd.1 does not name $option of mnd $command"; status=1; }
     done
