@@ -8,6 +8,7 @@
 set -euo pipefail
 source_dir=$1 build_dir=$2 version=$3 with_mnd=$4
 . "$source_dir/tests/required_tools.sh"
+have_tool readelf || missing_tool "readelf not installed (binutils)"
 
 prefix=/usr/local
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/planszownik-install.XXXXXX")
@@ -69,9 +70,14 @@ done
 if [ "$with_mnd" = 1 ]; then
   cmp -s "$source_dir/completions/mnd" "$installed/share/bash-completion/completions/mnd" ||
     fail "installed bash completion differs"
-  readelf -S "$installed/bin/mnd" | grep -q '\.comment' && fail "bin/mnd has a .comment section"
 fi
-readelf -S "$installed/bin/planszownik" | grep -q '\.comment' && fail "bin/planszownik has a .comment section"
+# The installed programs carry no compiler notes (.comment).
+programs=(planszownik)
+[ "$with_mnd" = 1 ] && programs+=(mnd)
+for program in "${programs[@]}"; do
+  sections=$(readelf -S "$installed/bin/$program") || fail "readelf -S bin/$program"
+  grep -qF '.comment' <<<"$sections" && fail "bin/$program has a .comment section"
+done
 [ -x "$installed/bin/planszownik" ] || fail "bin/planszownik is not executable"
 
 # ---- The installed programs, from another folder -----------------------------
