@@ -18,12 +18,15 @@ have_tool lintian || missing_tool "lintian not installed"
 fail() { echo "FAILED: $*"; exit 1; }
 manifest=$build_dir/install_manifest.txt
 before=$(cat "$manifest" 2>/dev/null || echo "(none)")
-# Whatever happens, the listing is left as it was found.
+# Whatever happens, the listing is left as it was found, and the package
+# unpacked and the scratch root of dpkg -i are removed.
 saved=$(mktemp)
+unpacked=$(mktemp -d)
+root=$(mktemp -d)
 [ -e "$manifest" ] && cp -p "$manifest" "$saved"
 restore() {
   if [ -s "$saved" ] || [ "$before" != "(none)" ]; then cp -p "$saved" "$manifest"; else rm -f "$manifest"; fi
-  rm -f "$saved"
+  rm -rf "$saved" "$unpacked" "$root"
 }
 trap restore EXIT
 
@@ -75,17 +78,14 @@ owner() {   # owner LIBRARY-PATH: the Debian package that ships it
 }
 programs=(usr/bin/planszownik)
 [ "$with_mnd" = 1 ] && programs+=(usr/bin/mnd)
-unpacked=$(mktemp -d)
 dpkg-deb -x "$deb" "$unpacked"
 for program in "${programs[@]}"; do
   for library in $(readelf -d "$unpacked/$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
     path=$(ldd "$unpacked/$program" | awk -v l="$library" '$1 == l {print $3}')
-    package=$(owner "$path") || { rm -rf "$unpacked"; fail "$program needs $library ($path), which no package ships"; }
-    grep -qxF "$package" <<<"$names" ||
-      { rm -rf "$unpacked"; fail "Depends lacks $package, whose $library $program needs: $depends"; }
+    package=$(owner "$path") || fail "$program needs $library ($path), which no package ships"
+    grep -qxF "$package" <<<"$names" || fail "Depends lacks $package, whose $library $program needs: $depends"
   done
 done
-rm -rf "$unpacked"
 description=$(field Description)
 [ "$(wc -l <<<"$description")" -ge 2 ] || fail "no long description: $description"
 grep -q Meandrion <<<"$description" || fail "the description does not say what it is for: $description"
@@ -98,26 +98,23 @@ changelog_version=$(sed -n '1s/^planszownik (\([^)]*\)).*/\1/p' "$source_dir/pac
 
 # lintian: no error and no warning (an override stands with its reason).
 said=$(lintian --fail-on error,warning "$deb" 2>&1) || fail "lintian:"$'\n'"$said"
-grep -q '^[EW]:' <<<"$said" && fail "lintian:"$'\n'"$said"
 
 # dpkg -i into a scratch root, then dpkg -r: nothing is left but dpkg's own
 # records.
-root=$(mktemp -d)
 mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
 touch "$root/var/lib/dpkg/status"
 in_root() { dpkg --root="$root" --force-depends --force-not-root --force-script-chrootless "$@"; }
-log=$(in_root -i "$deb" 2>&1) || { rm -rf "$root"; fail "dpkg -i:"$'\n'"$log"; }
+log=$(in_root -i "$deb" 2>&1) || fail "dpkg -i:"$'\n'"$log"
 for page in planszownik $([ "$with_mnd" = 1 ] && echo mnd); do
-  text=$(zcat "$root/usr/share/man/man1/$page.1.gz") || { rm -rf "$root"; fail "$page.1.gz is no gzip file"; }
-  grep -q /usr/local <<<"$text" && { rm -rf "$root"; fail "the installed $page.1 names /usr/local"; }
+  text=$(zcat "$root/usr/share/man/man1/$page.1.gz") || fail "$page.1.gz is no gzip file"
+  grep -q /usr/local <<<"$text" && fail "the installed $page.1 names /usr/local"
 done
 zcat "$root/usr/share/man/man1/planszownik.1.gz" | grep -q '^cp /usr/share/planszownik/planszow.dat' ||
-  { rm -rf "$root"; fail "planszownik.1's example does not name /usr/share/planszownik"; }
+  fail "planszownik.1's example does not name /usr/share/planszownik"
 if [ "$with_mnd" = 1 ]; then
-  [ -f "$root/usr/share/bash-completion/completions/mnd" ] || { rm -rf "$root"; fail "no bash completion installed"; }
+  [ -f "$root/usr/share/bash-completion/completions/mnd" ] || fail "no bash completion installed"
 fi
-log=$(in_root -r planszownik 2>&1) || { rm -rf "$root"; fail "dpkg -r:"$'\n'"$log"; }
+log=$(in_root -r planszownik 2>&1) || fail "dpkg -r:"$'\n'"$log"
 left=$(cd "$root" && find . -mindepth 1 ! -path './var/lib/dpkg*' ! -path './var/lib' ! -path './var' -printf '%P\n')
-rm -rf "$root"
 [ -z "$left" ] || fail "dpkg -r left behind:"$'\n'"$left"
 echo "$(basename "$deb"): $(wc -l <<<"$got") files, Depends: $depends"
