@@ -6,7 +6,9 @@ went wrong at the edges of a save, an export or an output of mnd.
   cases.py [--build DIR] [--case NAME]...
 
 Prints one line per case; exit status 1 when any case fails, 77 (skipped)
-when strace is not installed, unless PLANSZOWNIK_REQUIRE_TOOLS=1.
+when strace cannot trace here, or when mnd is not built (its cases are
+skipped, the editor's run), unless PLANSZOWNIK_REQUIRE_TOOLS=1, where
+either is a failure.
 """
 
 import argparse
@@ -117,14 +119,12 @@ def holds(name, which):
 
 
 def rescued(seen):
-    ok = any(v == seen.expected.rescue for k, v in seen.left.items() if F.RESCUE.match(k.split("/", 1)[1]))
+    ok = any(v == seen.expected.rescue for k, v in seen.left.items() if F.is_rescue(k))
     return [] if ok else ["no whole rescue of the edited maze"]
 
 
 def no_stray(seen):
-    known = set(f"work/{n}" for n in seen.flow.files) | set(f"work/{n}" for n in seen.flow.outputs)
-    stray = [k for k in seen.left if k not in known and not F.RESCUE.match(k.split("/", 1)[1])]
-    return [f"stray file {k}" for k in stray]
+    return [f"stray file {k}" for k in F.stray_files(seen.flow, seen.left)]
 
 
 def not_in_dry_trace(pattern, what):
@@ -155,7 +155,7 @@ def folder_synced_after(pattern, what):
     def check(seen):
         idx = next((i for i, line in enumerate(seen.dry) if re.search(pattern, line)), None)
         if idx is None:
-            return [f"no {what} in the trace"]
+            return [f"the trace never names {what}"]
         for i in range(idx, len(seen.dry)):
             m = re.search(r"O_DIRECTORY.*= (\d+)$", seen.dry[i])
             if m and any(re.match(rf"^fsync\({m.group(1)}\)", line) for line in seen.dry[i:]):
@@ -188,7 +188,7 @@ CASES = [
     # The terminal always comes back.
     Case("restore retried after EINTR", RESAVE, last(TTY_RESTORE), EINTR, [ends(exit=0), modes_back]),
     Case("restore that fails is told", RESAVE, last(TTY_RESTORE), EIO,
-         [ends(exit=0), says("nie udalo sie przywrocic ustawien terminala")]),
+         [ends(exit=0), says(F.MODES_NOT_BACK.decode())]),
     Case("signal at the switch to raw mode", RESAVE, first(TTY_RAW), SIGTERM,
          [ends(signalled=signal.SIGTERM), modes_back]),
     Case("signal while mouse reporting goes off", RESAVE, first(r'^write\(\d+, "\\33\[\?1006l'),
@@ -236,6 +236,14 @@ CASES += [
 ]
 
 
+def unavailable(case, build):
+    """Why `case` cannot run with the programs in `build`, or None: mnd is
+    left out of the build where its libraries are missing."""
+    if case.flow.program == "mnd" and not os.access(os.path.join(build, "mnd"), os.X_OK):
+        return "mnd not built"
+    return None
+
+
 def run_case(case, build, base):
     flow = case.flow
     work, dry, left = F.run_flow(flow, build, base)
@@ -267,26 +275,37 @@ def main():
     ap.add_argument("--build", default=os.path.join(F.ROOT, "build"))
     ap.add_argument("--case", action="append", help="only the cases whose name holds this")
     args = ap.parse_args()
+    required = os.environ.get("PLANSZOWNIK_REQUIRE_TOOLS") == "1"
     missing = R.strace_missing()
     if missing:
-        if os.environ.get("PLANSZOWNIK_REQUIRE_TOOLS") == "1":
+        if required:
             print(f"FAILED: {missing} (PLANSZOWNIK_REQUIRE_TOOLS=1)")
             return 1
         print(f"SKIPPED: {missing}")
         return SKIPPED
     build = os.path.abspath(args.build)
     base = tempfile.mkdtemp(prefix="planszownik-fault-cases-")
-    failed = 0
+    failed, skipped = 0, set()
     try:
         for case in CASES:
             if args.case and not any(c in case.name for c in args.case):
                 continue
-            failures = run_case(case, build, base)
+            why = unavailable(case, build)
+            if why and not required:
+                print(f"skipped {case.name} ({why})")
+                skipped.add(why)
+                continue
+            failures = [f"{why} (PLANSZOWNIK_REQUIRE_TOOLS=1)"] if why else run_case(case, build, base)
             print(("FAILED " if failures else "ok     ") + case.name + "".join(f"\n         {f}" for f in failures))
             failed += bool(failures)
     finally:
         shutil.rmtree(base, ignore_errors=True)
-    return 1 if failed else 0
+    if failed:
+        return 1
+    if skipped:
+        print("SKIPPED: some cases: " + ", ".join(sorted(skipped)))
+        return SKIPPED
+    return 0
 
 
 if __name__ == "__main__":

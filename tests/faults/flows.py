@@ -33,8 +33,12 @@ DURABILITY_CALLS = {"fsync", "fdatasync", "rename", "renameat", "renameat2", "li
 # What the editor says on standard error when it cannot set the modes back.
 MODES_NOT_BACK = b"nie udalo sie przywrocic ustawien terminala"
 
-STRAY = re.compile(r"^\.(planszownik-|ratunek-)|\.mnd-")
 RESCUE = re.compile(r"^ratune(k|k[1-9]|[1-9][0-9])\.mnd$")
+
+
+def is_rescue(key):
+    """A file left ("work/NAME", as files_left names them) is a rescue file."""
+    return RESCUE.match(key.split("/", 1)[1]) is not None
 
 
 def level(cell, count):
@@ -171,7 +175,7 @@ def expected_from(flow, left):
     new = {name: left.get(f"work/{name}") for name in flow.outputs}
     rescue = None
     if flow.edits:
-        rescues = [v for k, v in left.items() if RESCUE.match(k.split("/", 1)[1])]
+        rescues = [v for k, v in left.items() if is_rescue(k)]
         if rescues:
             rescue = rescues[0]
         elif flow.saved_level and isinstance(new.get(flow.saved_level), bytes):
@@ -192,6 +196,13 @@ def allowed_status(flow, fault):
     if fault.error in EDITOR_NUMBERS:
         codes.add(EDITOR_NUMBERS[fault.error])
     return codes, None
+
+
+def stray_files(flow, left):
+    """The files left that are neither the flow's own, nor its outputs, nor
+    rescues."""
+    known = set(f"work/{n}" for n in flow.files) | set(f"work/{n}" for n in flow.outputs)
+    return [key for key in left if key not in known and not is_rescue(key)]
 
 
 def violations(flow, expected, injection, run, left):
@@ -217,13 +228,8 @@ def violations(flow, expected, injection, run, left):
             found.append(("old file intact", f"{name}: the symbolic link is gone"))
         if isinstance(content, tuple) and content[0] == "hardlink" and now != left.get(f"work/{content[1]}"):
             found.append(("old file intact", f"{name} and {content[1]} are no longer one file"))
-    known = set(f"work/{n}" for n in flow.files) | set(f"work/{n}" for n in flow.outputs)
-    for key in left:
-        base = key.split("/", 1)[1]
-        if key in known or RESCUE.match(base):
-            continue
-        found.append(("no stray file", key))
-    rescues = {k: v for k, v in left.items() if RESCUE.match(k.split("/", 1)[1])}
+    found += [("no stray file", key) for key in stray_files(flow, left)]
+    rescues = {k: v for k, v in left.items() if is_rescue(k)}
     if flow.edits:
         saved = flow.saved_level and left.get(f"work/{flow.saved_level}") == expected.new[flow.saved_level]
         whole = [k for k, v in rescues.items() if v == expected.rescue]

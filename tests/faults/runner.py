@@ -110,8 +110,6 @@ class Run:
         return self.screen.rfind(MOUSE_ON) > self.screen.rfind(MOUSE_OFF)
 
     def modes_back(self):
-        if self.modes_before is None:
-            return True
         return self.modes_after is not None and modes_key(self.modes_after) == modes_key(self.modes_before)
 
 
@@ -226,9 +224,10 @@ def wait_step(term, pid, step, until):
     return False, None
 
 
-def run(argv, workdir, rundir, env, steps=None, stdin_tty=True, deadline=20.0):
+def run(argv, workdir, rundir, env, steps=None, deadline=20.0):
     """Run `argv` (the program, behind strace and any wrapper) with `workdir`
-    as its current folder; standard output and error to files in `rundir`.
+    as its current folder, the terminal as its controlling terminal and
+    standard input; standard output and error to files in `rundir`.
     `steps` drive it through the terminal."""
     term = Terminal()
     run = Run()
@@ -239,10 +238,7 @@ def run(argv, workdir, rundir, env, steps=None, stdin_tty=True, deadline=20.0):
         try:
             os.setsid()
             fcntl.ioctl(term.slave, termios.TIOCSCTTY, 0)
-            if stdin_tty:
-                os.dup2(term.slave, 0)
-            else:
-                os.dup2(os.open(os.devnull, os.O_RDONLY), 0)
+            os.dup2(term.slave, 0)
             os.dup2(os.open(out_path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644), 1)
             os.dup2(os.open(err_path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644), 2)
             os.closerange(3, 1 << 16)
