@@ -37,13 +37,24 @@ std::string failingWrite(int n) {
     return "strace -f -o /dev/null -e trace=write -e inject=write:error=ENOSPC:when=" + std::to_string(n) + " ";
 }
 
+// Why strace cannot inject here, or empty: it is not installed, or tracing
+// is refused (a container without the right to trace, a ptrace policy).
+std::string straceMissing() {
+    if (!testing_support::toolInstalled("strace")) return "strace not installed (strace)";
+    const ChildRun probe = testing_support::runChild({"strace", "-qq", "-o", "/dev/null", "true"});
+    if (probe.exitCode == 0) return "";
+    const std::vector<std::string> said = lines(probe.err);
+    return "strace cannot trace here: " + (said.empty() ? "exit " + std::to_string(probe.exitCode) : said.front());
+}
+
 class InjectedWriteFailure : public testing::TestWithParam<Failure> {};
 
 TEST_P(InjectedWriteFailure, EndsWithExitTwoAMessageAndNoOutput) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the sanitizer's runtime makes writes of its own, so the N-th write is not mnd's";
 #endif
-    REQUIRE_TOOL("strace", "strace");
+    const std::string missing = straceMissing();
+    REQUIRE_OR_SKIP(missing.empty(), missing);
     ScratchDir dir("mnd-fail");
     fs::create_directories("out");
     const std::vector<std::string> before = writeLevels();

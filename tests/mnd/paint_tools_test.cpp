@@ -83,6 +83,7 @@ struct ToolCase {
     const char* package;  // and the package it comes with
     std::string command;  // writes `file` from wzor2.bmp in the current folder; empty: a GIMP file
     std::string file;
+    const char* type;     // what mnd check calls it ("8-bit RLE BMP picture")
     Expect expect;
 };
 void PrintTo(const ToolCase& c, std::ostream* os) { *os << c.name; }
@@ -90,34 +91,48 @@ void PrintTo(const ToolCase& c, std::ostream* os) { *os << c.name; }
 std::vector<ToolCase> toolCases() {
     const std::string im = "convert wzor2.bmp" + magickPaint(), gm = "gm convert wzor2.bmp" + magickPaint();
     return {
-        {"ImageMagickDefaultBmp", "convert", "imagemagick", im + " out.bmp", "out.bmp", Expect::Painted},
-        {"ImageMagickPaletteBmp", "convert", "imagemagick", im + " -type palette BMP3:out.bmp", "out.bmp", Expect::Painted},
-        {"ImageMagickRle8Bmp", "convert", "imagemagick", im + " -type palette -compress RLE out.bmp", "out.bmp", Expect::Painted},
-        {"ImageMagick24BitBmp", "convert", "imagemagick", im + " -type truecolor BMP3:out.bmp", "out.bmp", Expect::Painted},
-        {"ImageMagick32BitBmp", "convert", "imagemagick", im + " -type truecolormatte out.bmp", "out.bmp", Expect::Painted},
-        {"ImageMagickPng", "convert", "imagemagick", im + " out.png", "out.png", Expect::Painted},
-        {"GraphicsMagickDefaultBmp", "gm", "graphicsmagick", gm + " out.bmp", "out.bmp", Expect::Painted},
-        {"GraphicsMagickPaletteBmp", "gm", "graphicsmagick", gm + " -type palette out.bmp", "out.bmp", Expect::Painted},
-        {"GraphicsMagick32BitBmp", "gm", "graphicsmagick", gm + " -type truecolormatte out.bmp", "out.bmp", Expect::Painted},
-        {"GraphicsMagickPng", "gm", "graphicsmagick", gm + " out.png", "out.png", Expect::Painted},
-        {"NetpbmDefaultBmp", "ppmtobmp", "netpbm", netpbmPaint() + " | ppmtobmp > out.bmp", "out.bmp", Expect::Painted},
-        {"NetpbmOs2Bmp", "ppmtobmp", "netpbm", netpbmPaint() + " | ppmtobmp -os2 > out.bmp", "out.bmp", Expect::Painted},
-        {"Netpbm24BitBmp", "ppmtobmp", "netpbm", netpbmPaint() + " | ppmtobmp -bpp=24 > out.bmp", "out.bmp", Expect::Painted},
-        {"Netpbm8BitBmpReordered", "ppmtobmp", "netpbm", netpbmPaint() + " | ppmtobmp -bpp=8 > out.bmp", "out.bmp",
-         Expect::ByIndex},
-        {"NetpbmPng", "pnmtopng", "netpbm", netpbmPaint() + " | pnmtopng > out.png", "out.png", Expect::Painted},
-        {"PillowDefaultBmp", Python, "python3-pil", pillowPaint("im.save('out.bmp')"), "out.bmp", Expect::Painted},
-        {"Pillow32BitBmp", Python, "python3-pil", pillowPaint("im.convert('RGBA').save('out.bmp')"), "out.bmp",
-         Expect::Painted},
-        {"PillowPaletteBmpReordered", Python, "python3-pil", pillowPaint("im.quantize(5).save('out.bmp')"), "out.bmp",
-         Expect::ByIndex},
-        {"PillowPng", Python, "python3-pil", pillowPaint("im.save('out.png')"), "out.png", Expect::Painted},
-        {"PillowPalettePng", Python, "python3-pil", pillowPaint("im.quantize(5).save('out.png')"), "out.png",
-         Expect::Painted},
-        {"GimpIndexed8BitBmp", "", "", "", "indexed8.bmp", Expect::Painted},
-        {"GimpIndexed4BitBmp", "", "", "", "indexed4.bmp", Expect::Painted},
-        {"GimpRgbBmp", "", "", "", "rgb.bmp", Expect::Painted},
-        {"GimpPng", "", "", "", "painted.png", Expect::Painted},
+        {"ImageMagickDefaultBmp", "convert", "imagemagick", im + " out.bmp",
+         "out.bmp", "32-bit BMP picture", Expect::Painted},
+        {"ImageMagickPaletteBmp", "convert", "imagemagick", im + " -type palette BMP3:out.bmp",
+         "out.bmp", "4-bit BMP picture", Expect::Painted},
+        {"ImageMagickRle8Bmp", "convert", "imagemagick", im + " -type palette -compress RLE out.bmp",
+         "out.bmp", "8-bit RLE BMP picture", Expect::Painted},
+        {"ImageMagick24BitBmp", "convert", "imagemagick", im + " -type truecolor BMP3:out.bmp",
+         "out.bmp", "24-bit BMP picture", Expect::Painted},
+        {"ImageMagick32BitBmp", "convert", "imagemagick", im + " -type truecolormatte out.bmp",
+         "out.bmp", "32-bit BMP picture", Expect::Painted},
+        {"ImageMagickPng", "convert", "imagemagick", im + " out.png", "out.png", "PNG picture", Expect::Painted},
+        {"GraphicsMagickDefaultBmp", "gm", "graphicsmagick", gm + " out.bmp",
+         "out.bmp", "24-bit BMP picture", Expect::Painted},
+        {"GraphicsMagickPaletteBmp", "gm", "graphicsmagick", gm + " -type palette out.bmp",
+         "out.bmp", "4-bit BMP picture", Expect::Painted},
+        {"GraphicsMagick32BitBmp", "gm", "graphicsmagick", gm + " -type truecolormatte out.bmp",
+         "out.bmp", "32-bit BMP picture", Expect::Painted},
+        {"GraphicsMagickPng", "gm", "graphicsmagick", gm + " out.png", "out.png", "PNG picture", Expect::Painted},
+        {"NetpbmDefaultBmp", "ppmtobmp", "netpbm", netpbmPaint() + " | ppmtobmp > out.bmp",
+         "out.bmp", "4-bit BMP picture", Expect::Painted},
+        {"NetpbmOs2Bmp", "ppmtobmp", "netpbm", netpbmPaint() + " | ppmtobmp -os2 > out.bmp",
+         "out.bmp", "4-bit BMP picture", Expect::Painted},
+        {"Netpbm24BitBmp", "ppmtobmp", "netpbm", netpbmPaint() + " | ppmtobmp -bpp=24 > out.bmp",
+         "out.bmp", "24-bit BMP picture", Expect::Painted},
+        {"Netpbm8BitBmpReordered", "ppmtobmp", "netpbm", netpbmPaint() + " | ppmtobmp -bpp=8 > out.bmp",
+         "out.bmp", "8-bit BMP picture", Expect::ByIndex},
+        {"NetpbmPng", "pnmtopng", "netpbm", netpbmPaint() + " | pnmtopng > out.png",
+         "out.png", "PNG picture", Expect::Painted},
+        {"PillowDefaultBmp", Python, "python3-pil", pillowPaint("im.save('out.bmp')"),
+         "out.bmp", "24-bit BMP picture", Expect::Painted},
+        {"Pillow32BitBmp", Python, "python3-pil", pillowPaint("im.convert('RGBA').save('out.bmp')"),
+         "out.bmp", "32-bit BMP picture", Expect::Painted},
+        {"PillowPaletteBmpReordered", Python, "python3-pil", pillowPaint("im.quantize(5).save('out.bmp')"),
+         "out.bmp", "8-bit BMP picture", Expect::ByIndex},
+        {"PillowPng", Python, "python3-pil", pillowPaint("im.save('out.png')"),
+         "out.png", "PNG picture", Expect::Painted},
+        {"PillowPalettePng", Python, "python3-pil", pillowPaint("im.quantize(5).save('out.png')"),
+         "out.png", "PNG picture", Expect::Painted},
+        {"GimpIndexed8BitBmp", "", "", "", "indexed8.bmp", "8-bit BMP picture", Expect::Painted},
+        {"GimpIndexed4BitBmp", "", "", "", "indexed4.bmp", "4-bit BMP picture", Expect::Painted},
+        {"GimpRgbBmp", "", "", "", "rgb.bmp", "24-bit BMP picture", Expect::Painted},
+        {"GimpPng", "", "", "", "painted.png", "PNG picture", Expect::Painted},
     };
 }
 
@@ -155,7 +170,7 @@ TEST_P(PaintTools, PaintedPictureImportsAsPainted) {
         ASSERT_TRUE(formats::pictureTypeOf(file).canonical) << "not in the editor's own layout any more";
         ASSERT_NE(want.cells, painted.cells) << "the tool kept the colour table: no longer a reordered case";
     }
-    const std::string type = formats::pictureTypeName(formats::pictureTypeOf(file));
+    const std::string type = c.type;
     EXPECT_EQ(editorImport(c.file).cells, want.cells) << type;
 
     const ChildRun fromBmp = runMnd({"from-bmp", "--output", "mnd.mnd", c.file});
@@ -168,7 +183,7 @@ TEST_P(PaintTools, PaintedPictureImportsAsPainted) {
 
     const ChildRun check = runMnd({"check", c.file});
     if (c.expect == Expect::ByIndex) {
-        EXPECT_NE(check.out.find(c.file + ": 8-bit BMP picture: warning: index 0x"), std::string::npos) << check.out;
+        EXPECT_NE(check.out.find(c.file + ": " + type + ": warning: index 0x"), std::string::npos) << check.out;
         EXPECT_NE(check.out.find("in this picture's colours; the editor reads it as"), std::string::npos) << check.out;
     } else {
         EXPECT_EQ(check.out.find("warning: index"), std::string::npos) << check.out;

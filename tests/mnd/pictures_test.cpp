@@ -172,6 +172,7 @@ TEST(Palette, TheFiveColoursInKindOrderInEachFormat) {
     // The colour table is binary: not onto a terminal.
     const ChildRun terminal = runMndOnTerminal({"palette", "--format", "act"});
     EXPECT_EQ(terminal.exitCode, 2);
+    EXPECT_EQ(terminal.out, "mnd: -: will not write binary data to a terminal\r\n");
 }
 
 // ---- the canvas ------------------------------------------------------------------------

@@ -153,11 +153,13 @@ TEST(PngSheet, PagesThatCannotBeMadeAreRefusedBeforeAnythingIsWritten) {
     writeFile("b.mnd", levelOf(openMaze()));
     struct Case {
         std::vector<std::string> args;
-        std::string err;  // empty: any usage message
+        std::string err;
     };
+    const std::string usage = "Try 'mnd png --help' for more information.\n";
     const Case cases[] = {
-        {{"png", "--per-sheet", "0", "--sheet", "s.png", "a.mnd"}, ""},
-        {{"png", "--per-sheet", "2", "a.mnd"}, ""},  // no sheet to split
+        {{"png", "--per-sheet", "0", "--sheet", "s.png", "a.mnd"},
+         "mnd: option '--per-sheet' takes a whole number from 1 to 2147483647, not '0'\n" + usage},
+        {{"png", "--per-sheet", "2", "a.mnd"}, "mnd: --per-sheet requires --sheet\n" + usage},  // no sheet to split
         {{"png", "--scale", "64", "--per-sheet", "806", "--sheet", "s.png", "a.mnd"},
          "mnd: --per-sheet: 806 files at scale 64 make a page of more than 1000000 rows; a page holds 803 at most\n"},
         {{"png", "--per-sheet", "1", "--sheet", "-", "a.mnd", "b.mnd"},
@@ -167,8 +169,7 @@ TEST(PngSheet, PagesThatCannotBeMadeAreRefusedBeforeAnythingIsWritten) {
         const ChildRun run = runMnd(k.args);
         EXPECT_EQ(run.exitCode, 2) << k.args[2];
         EXPECT_TRUE(run.out.empty()) << k.args[2];
-        if (k.err.empty()) EXPECT_FALSE(run.err.empty()) << k.args[2];
-        else EXPECT_EQ(run.err, k.err);
+        EXPECT_EQ(run.err, k.err) << k.args[2];
     }
     EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"a.mnd", "b.mnd"}));
 }
