@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "formats/level_format.h"
+#include "job_helpers.h"
 #include "maze/grid.h"
 #include "terminal/mouse.h"
 #include "pty_session.h"
@@ -103,11 +103,7 @@ inline ::testing::AssertionResult isRescueOf(const fs::path& file, const formats
 
 // The run-time error report for `number` on standard output.
 inline ::testing::AssertionResult reported(const fs::path& dir, int number) {
-    const std::regex shape("Runtime error " + std::to_string(number) +
-                           " at 0x[0-9A-F]{8}\r\n(  0x[0-9A-F]{8}\r\n)+\r\n");
-    std::string out = readText(dir / "stdout.txt");
-    if (std::regex_match(out, shape)) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "standard output is not a report of " << number << ": '" << out << "'";
+    return job_helpers::isReport(readText(dir / "stdout.txt"), number) << " (standard output)";
 }
 
 // Each prompt of a job, waited for in turn, and the answer typed to it.

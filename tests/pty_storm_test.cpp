@@ -14,11 +14,11 @@
 #include <regex>
 
 #include "terminal/keys.h"
-#include "job_helpers.h"
 #include "maze/grid.h"
 #include "formats/level_format.h"
 #include "formats/utf8.h"
 #include "pty_session.h"
+#include "pty_steps.h"
 #include "support.h"
 #include "vt_screen.h"
 
@@ -282,7 +282,7 @@ TEST_F(PtyStormScreens, ImportHelpScreenAndNamePrompt) {
     const int code = run.outcome.exitCode;
     EXPECT_TRUE(code == 2 || code == ENAMETOOLONG) << code;
     EXPECT_TRUE(end.exited(code)) << end.describe();
-    EXPECT_TRUE(job_helpers::isReport(readText(dir.path() / "stdout.txt"), code));
+    EXPECT_TRUE(reported(dir.path(), code));
     EXPECT_TRUE(stayedOnScreen(s.output()));
     EXPECT_TRUE(levelFiles(dir.path()).empty());
 }
