@@ -51,7 +51,7 @@ inline std::map<std::string, Bytes> folderSnapshot(const std::filesystem::path& 
     auto marker = [](const std::string& s) { return Bytes(s.begin(), s.end()); };
     std::map<std::string, Bytes> out;
     for (auto& e : std::filesystem::recursive_directory_iterator(dir)) {
-        std::string name = std::filesystem::relative(e.path(), dir).string();
+        std::string name = e.path().lexically_relative(dir).string();   // a link named, not followed
         if (e.is_symlink()) out[name] = marker("<link>");
         else if (e.is_directory()) out[name] = marker("<dir>");
         else out[name] = readFile(e.path());

@@ -1,7 +1,13 @@
 // Every run-time error of the built program, in a real pseudo-terminal: the
-// exit code, the report on standard output in its exact form, and one line
-// on standard error that names what failed and why.
+// exit code, the report on standard output in its exact form, one line on
+// standard error that names what failed and why, and no file in the folder
+// written or changed but the rescue of a maze being edited.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "picture_writers.h"
 #include "pty_steps.h"
@@ -20,6 +26,7 @@ struct ErrorCase {
     int number;
     std::string lines;  // what standard error holds at the end
     StreamTo in = StreamTo::Terminal;
+    std::vector<std::string> added = {};  // the files the run adds to the folder (besides stdout.txt, stderr.txt)
 };
 
 void levelAndTemplate(const fs::path& dir) {
@@ -65,12 +72,26 @@ std::vector<ErrorCase> errorCases() {
         {"CountNotANumber", nothing, "1",
          {{Legend, "\x1b"}, {"Pod jaka nazwa", "nowy\r"}, {"Ile przeszkod", "12abc\r"}}, 106,
          "planszownik: labirynt zachowany w pliku ratunek.mnd\n"
-         "planszownik: \"12abc\" is not a whole number in the signed 32-bit range (run-time error 106)\n"},
+         "planszownik: \"12abc\" is not a whole number in the signed 32-bit range (run-time error 106)\n",
+         StreamTo::Terminal, {"ratunek.mnd"}},
         // Any other failure: the platform's number and its words.
         {"LinkLoop", [](const fs::path& d) { fs::create_symlink("petla.mnd", d / "petla.mnd"); }, "2",
          {{"Podaj nazwe", "petla\r"}}, ELOOP,
          "planszownik: petla.mnd: Too many levels of symbolic links (run-time error 40)\n"},
     };
+}
+
+// The names whose entries differ between two snapshots of a folder (added,
+// removed or changed), sorted.
+std::vector<std::string> differing(const std::map<std::string, Bytes>& before,
+                                   const std::map<std::string, Bytes>& after) {
+    std::vector<std::string> names;
+    for (const auto& [name, bytes] : after)
+        if (auto b = before.find(name); b == before.end() || b->second != bytes) names.push_back(name);
+    for (const auto& [name, bytes] : before)
+        if (!after.contains(name)) names.push_back(name);
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 class ErrorLine : public ::testing::TestWithParam<ErrorCase> {
@@ -81,6 +102,7 @@ protected:
 TEST_P(ErrorLine, NamesWhatFailedBesideTheReport) {
     const ErrorCase& c = GetParam();
     c.setUp(dir.path());
+    const auto before = folderSnapshot(dir.path());
     PtyOptions options;
     options.in = c.in;
     PtySession s(dir.path(), ProgramPath, options);
@@ -89,6 +111,10 @@ TEST_P(ErrorLine, NamesWhatFailedBesideTheReport) {
     EXPECT_TRUE(end.exited(c.number)) << end.describe();
     EXPECT_TRUE(reported(dir.path(), c.number));
     EXPECT_EQ(readText(dir.path() / "stderr.txt"), c.lines);
+    std::vector<std::string> expected = c.added;
+    expected.insert(expected.end(), {"stderr.txt", "stdout.txt"});
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(differing(before, folderSnapshot(dir.path())), expected) << "files written or changed";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryNumber, ErrorLine, ::testing::ValuesIn(errorCases()),

@@ -11,7 +11,6 @@
 #include <chrono>
 
 #include "formats/picture_format.h"
-#include "job_helpers.h"
 #include "picture_writers.h"
 #include "pty_steps.h"
 
@@ -118,21 +117,6 @@ TEST_F(StandardStreams, ImportDecodesAPictureFromStandardInput) {
     writeFile(dir.path() / "in.png", picture_writers::pngOf(patternGrid(), {"", PNG_COLOR_TYPE_RGB, 8}));
     ASSERT_TRUE(importFromStandardInput(dir.path(), dir.path() / "in.png"));
     EXPECT_EQ(readFile(dir.path() / "imp.mnd"), formats::encodeLevel(patternGrid(), 0));
-}
-
-// A picture that gives no maze: run-time error 22, the report on standard
-// output as ever, and one line on standard error that says why.
-TEST_F(StandardStreams, PictureThatGivesNoMazeSaysWhyOnStandardError) {
-    writeFile(dir.path() / "big.bmp", picture_writers::bmpOf(patternGrid(), {"", 40, 24, 0}, 80, 20));
-    before_ = filesIn(dir.path());   // the picture among them
-    PtySession s(dir.path(), ProgramPath);
-    ASSERT_TRUE(runJob(s, "3", {{ImportName, "big.bmp\r"}}));
-    EXPECT_TRUE(s.waitEnd(3000).exited(22));
-    EXPECT_EQ(readText(dir.path() / "stderr.txt"), "planszownik: big.bmp: picture is 80 x 20 pixels, a maze is 78 x 19 (run-time error 22)\n");
-    EXPECT_TRUE(job_helpers::isReport(readText(dir.path() / "stdout.txt"), 22));
-    fs::remove(dir.path() / "stdout.txt");
-    fs::remove(dir.path() / "stderr.txt");
-    expectNothingWritten();
 }
 
 // The level from standard input and the picture to standard output, both
