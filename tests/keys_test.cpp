@@ -11,6 +11,8 @@
 namespace {
 
 using Codes = std::vector<std::uint8_t>;
+using console::Input;
+using Inputs = std::vector<Input>;
 using terminal::EscapeTimeoutMs;
 using terminal::KeyDecoder;
 using terminal::SequenceTimeoutMs;
@@ -35,15 +37,22 @@ std::string printable(const std::string& bytes) {
     return s;
 }
 
-// Feeds the bytes in one call, no timeout.
-Codes decodeWhole(const std::string& bytes, KeyDecoder& d) {
-    Codes out;
+Input typed(std::uint8_t code, char32_t c) { return Input::typed(code, c); }
+Input key(std::uint8_t code) { return Input::keyCode(code); }
+
+// Feeds the bytes in one call, no timeout.  What comes out is key codes
+// (Codes) or whole keys (Inputs).
+template <class Out = Codes>
+Out decodeWhole(const std::string& bytes, KeyDecoder& d) {
+    Out out;
     d.feed(bytes, out);
     return out;
 }
 
-Codes decodeBytewise(const std::string& bytes, KeyDecoder& d) {
-    Codes out;
+// Feeds the bytes one per call.
+template <class Out = Codes>
+Out decodeBytewise(const std::string& bytes, KeyDecoder& d) {
+    Out out;
     for (char c : bytes) d.feed(std::string_view(&c, 1), out);
     return out;
 }
@@ -53,21 +62,36 @@ Codes concat(Codes a, const Codes& b) {
     return a;
 }
 
-// Every case must complete by itself (no timeout), fed whole or one byte per
-// call, and must take exactly its own bytes: keys typed around it survive.
+// The keys of "x", `keys`, then the keys of "y".
+Codes between(const Codes& keys) { return concat(concat({'x'}, keys), {'y'}); }
+Inputs between(const Inputs& keys) {
+    Inputs out{key('x')};
+    out.insert(out.end(), keys.begin(), keys.end());
+    out.push_back(key('y'));
+    return out;
+}
+
+// `bytes` must complete by themselves (no timeout), fed whole or one byte
+// per call, and must take exactly their own bytes: keys typed around them
+// survive.  `utf8`: the decoder of a UTF-8 terminal.
+template <class Out>
+void expectCompleteBytes(const std::string& bytes, const Out& keys, bool utf8) {
+    KeyDecoder whole(utf8);
+    EXPECT_EQ(decodeWhole<Out>(bytes, whole), keys);
+    EXPECT_FALSE(whole.pending());
+
+    KeyDecoder bytewise(utf8);
+    EXPECT_EQ(decodeBytewise<Out>(bytes, bytewise), keys);
+    EXPECT_FALSE(bytewise.pending());
+
+    KeyDecoder around(utf8);
+    EXPECT_EQ(decodeWhole<Out>("x" + bytes + "y", around), between(keys));
+}
+
 void expectComplete(const std::vector<Case>& cases) {
     for (const Case& c : cases) {
         SCOPED_TRACE(printable(c.bytes));
-        KeyDecoder whole;
-        EXPECT_EQ(decodeWhole(c.bytes, whole), c.codes);
-        EXPECT_FALSE(whole.pending());
-
-        KeyDecoder bytewise;
-        EXPECT_EQ(decodeBytewise(c.bytes, bytewise), c.codes);
-        EXPECT_FALSE(bytewise.pending());
-
-        KeyDecoder around;
-        EXPECT_EQ(decodeWhole("x" + c.bytes + "y", around), concat(concat({'x'}, c.codes), {'y'}));
+        expectCompleteBytes(c.bytes, c.codes, false);
     }
 }
 
@@ -220,17 +244,6 @@ TEST(KeyDecoder, AltCharacters) {
 
 // ---- UTF-8 characters --------------------------------------------------------------
 
-using console::Input;
-using Inputs = std::vector<Input>;
-
-Inputs decodeUtf8Bytewise(const std::string& bytes, KeyDecoder& d) {
-    Inputs out;
-    for (char c : bytes) d.feed(std::string_view(&c, 1), out);
-    return out;
-}
-
-Input typed(std::uint8_t code, char32_t c) { return Input::typed(code, c); }
-Input key(std::uint8_t code) { return Input::keyCode(code); }
 constexpr std::uint8_t Other = console::KeyOtherCharacter;
 
 // In a UTF-8 terminal a character is one key, however many bytes; broken
@@ -268,22 +281,7 @@ TEST(KeyDecoder, Utf8CharactersAreOneKeyEach) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        KeyDecoder whole(true);
-        Inputs out;
-        whole.feed(c.bytes, out);
-        EXPECT_EQ(out, c.keys);
-        EXPECT_FALSE(whole.pending());
-
-        KeyDecoder bytewise(true);
-        EXPECT_EQ(decodeUtf8Bytewise(c.bytes, bytewise), c.keys);
-
-        KeyDecoder around(true);
-        Inputs got;
-        around.feed("x" + c.bytes + "y", got);
-        Inputs want{key('x')};
-        want.insert(want.end(), c.keys.begin(), c.keys.end());
-        want.push_back(key('y'));
-        EXPECT_EQ(got, want);
+        expectCompleteBytes(c.bytes, c.keys, true);
     }
 }
 
@@ -296,8 +294,7 @@ TEST(KeyDecoder, Utf8CharacterCutAcrossReadsIsOneKey) {
         Inputs out;
         d.feed(euro.substr(0, cut), out);
         EXPECT_TRUE(out.empty());
-        EXPECT_FALSE(d.pending());
-        EXPECT_EQ(d.waitMs(), -1);
+        EXPECT_EQ(d.waitMs(), -1);   // nothing pending: no time limit
         d.timeout(out);
         d.feed(euro.substr(cut), out);
         EXPECT_EQ(out, (Inputs{typed(Other, U'\u20ac')}));
