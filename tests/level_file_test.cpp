@@ -126,13 +126,6 @@ protected:
         runScript(run, keys);
         ASSERT_FALSE(run.exhausted) << "the program waits for more keys";
     }
-    // The files the run left in the scratch folder.
-    std::vector<std::string> files() const {
-        std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(dir.path())) names.push_back(e.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
     static Bytes newLevel(std::uint8_t count) { return formats::encodeLevel(filledGrid(formats::Empty), count); }
 
     ScratchDir dir;
@@ -146,7 +139,7 @@ TEST_F(SaveLevel, NewMazeSavedAtOnce) {
     play(newMaze() + Bytes{Escape} + line("name") + line("0"));
     EXPECT_EQ(run.outcome.exitCode, 0);
     EXPECT_TRUE(run.outcome.report.empty());
-    EXPECT_EQ(files(), std::vector<std::string>{"name.mnd"});
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"name.mnd"});
     Bytes saved = readFile("name.mnd");
     ASSERT_EQ(saved.size(), 1491u);
     EXPECT_EQ(saved, newLevel(0));
@@ -192,7 +185,7 @@ TEST_F(SaveLevel, EmptyNameAsksAgain) {
     ProgramRun waiting;
     runScript(waiting, newMaze() + Bytes{Escape} + Bytes{Enter});
     ASSERT_TRUE(waiting.exhausted);
-    EXPECT_TRUE(files().empty());
+    EXPECT_TRUE(namesIn(dir.path()).empty());
     EXPECT_TRUE(textAt(waiting.screen, 1, 1, NameQuestion, 7));
     EXPECT_TRUE(textAt(waiting.screen, 1, 4, NameQuestion, 7));
     EXPECT_TRUE(textAt(waiting.screen, 1, 5, ">>", 7));
@@ -200,7 +193,7 @@ TEST_F(SaveLevel, EmptyNameAsksAgain) {
 
     play(newMaze() + Bytes{Escape} + Bytes{Enter} + line("b") + line("3"));
     EXPECT_EQ(run.outcome.exitCode, 0);
-    EXPECT_EQ(files(), std::vector<std::string>{"b.mnd"});
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"b.mnd"});
     EXPECT_EQ(readFile("b.mnd"), newLevel(3));
     EXPECT_TRUE(textAt(run.screen, 1, 4, NameQuestion, 7));
     EXPECT_TRUE(textAt(run.screen, 3, 5, "b", 14));
@@ -209,7 +202,7 @@ TEST_F(SaveLevel, EmptyNameAsksAgain) {
 
 TEST_F(SaveLevel, LongNameIsCutToEight) {
     play(newMaze() + Bytes{Escape} + line("abcdefghij") + line("1"));
-    EXPECT_EQ(files(), std::vector<std::string>{"abcdefgh.mnd"});
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"abcdefgh.mnd"});
     EXPECT_EQ(maze::LevelFileName, "abcdefgh.mnd");
     EXPECT_TRUE(textAt(run.screen, 3, 2, "abcdefghij", 14)) << "the echo shows all that was typed";
 }
@@ -263,7 +256,7 @@ TEST_F(SaveLevel, BadCountEndsWith106KeepingTheOldFileAndRescuingTheMaze) {
                 EXPECT_FALSE(fs::exists("d.mnd"));
             }
             EXPECT_EQ(readFile("ratunek.mnd"), newLevel(0));
-            EXPECT_EQ(files().size(), existed ? 2u : 1u) << "no temporary file stays behind";
+            EXPECT_EQ(namesIn(dir.path()).size(), existed ? 2u : 1u) << "no temporary file stays behind";
             // The screen stays as it was: the question and the bad answer.
             EXPECT_TRUE(textAt(r.screen, 1, 5, CountQuestion, 7));
             EXPECT_TRUE(textAt(r.screen, 32, 5, answer, 14));
@@ -282,7 +275,7 @@ TEST_F(SaveLevel, LoadedLevelIsSavedBackAskingOnlyForTheCount) {
 
     play(loadMaze("old") + Bytes{Escape} + line("4"));
     EXPECT_EQ(run.outcome.exitCode, 0);
-    EXPECT_EQ(files(), std::vector<std::string>{"old.mnd"});
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"old.mnd"});
     EXPECT_EQ(readFile("old.mnd"), formats::encodeLevel(g, 4));
     const console::Screen& s = run.screen;
     EXPECT_EQ(rowText(s, 1), std::string(80, ' ')) << "no name question";
@@ -297,7 +290,7 @@ TEST_F(SaveLevel, MissingDirectoryEndsWith3) {
     play(newMaze() + Bytes{Escape} + line("nodir/x") + line("1"));
     EXPECT_EQ(run.outcome.exitCode, 3);
     EXPECT_TRUE(isReport(run.outcome.report, 3));
-    EXPECT_EQ(files(), std::vector<std::string>{"ratunek.mnd"}) << "only the rescue of the maze";
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"ratunek.mnd"}) << "only the rescue of the maze";
     EXPECT_EQ(readFile("ratunek.mnd"), newLevel(0));
     EXPECT_EQ(run.backend.keysLeft(), 2u) << "the count is never asked for";
 }
