@@ -14,6 +14,7 @@
 #include "maze/grid.h"
 #include "formats/level_format.h"
 #include "fixtures.h"
+#include "mouse_reports.h"
 #include "support.h"
 #include "tmux_session.h"
 
@@ -34,14 +35,6 @@ std::string hexOf(const std::string& bytes) {
     return out;
 }
 
-std::string sgr(int b, int column, int row, bool release = false) {
-    return "\x1b[<" + std::to_string(b) + ";" + std::to_string(column) + ";" + std::to_string(row) +
-           (release ? "m" : "M");
-}
-std::string x10(int b, int column, int row) {
-    return std::string("\x1b[M") + static_cast<char>(32 + b) + static_cast<char>(32 + column) +
-           static_cast<char>(32 + row);
-}
 constexpr int LeftButton = 0, RightButton = 2, Motion = 32, OldRelease = 3;
 
 // Wait until tmux's own view of the pane's mouse mode is `on`.

@@ -15,6 +15,7 @@
 #include "editor/loop.h"
 #include "job_helpers.h"
 #include "maze/grid.h"
+#include "mouse_reports.h"
 #include "formats/level_format.h"
 #include "support.h"
 
@@ -56,11 +57,8 @@ int buttonNumber(const Report& r, Encoding e) {
 
 std::string encode(const Report& r, Encoding e) {
     const int b = buttonNumber(r, e);
-    if (e == Encoding::Sgr)
-        return "\x1b[<" + std::to_string(b) + ";" + std::to_string(r.column) + ";" + std::to_string(r.row) +
-               (r.action == MouseAction::Release ? "m" : "M");
-    return std::string("\x1b[M") + static_cast<char>(32 + b) + static_cast<char>(32 + r.column) +
-           static_cast<char>(32 + r.row);
+    return e == Encoding::Sgr ? sgr(b, r.column, r.row, r.action == MouseAction::Release)
+                              : x10(b, r.column, r.row);
 }
 
 // How the bytes of the reports reach the program: in one read, one byte per

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "terminal/keys.h"
+#include "mouse_reports.h"
 
 namespace console {
 // Readable failure messages for inputs.
@@ -30,19 +31,12 @@ using console::MouseAction;
 using console::MouseButton;
 using console::MouseReport;
 using Inputs = std::vector<Input>;
+using testing_support::sgr;
+using testing_support::x10;
 
 constexpr MouseAction Press = MouseAction::Press, Motion = MouseAction::Motion, Release = MouseAction::Release;
 constexpr MouseButton Left = MouseButton::Left, Middle = MouseButton::Middle, Right = MouseButton::Right,
                       NoButton = MouseButton::None, Wheel = MouseButton::Wheel, Other = MouseButton::Other;
-
-// ESC [ < b ; x ; y M (or m).
-std::string sgr(int b, int x, int y, bool release = false) {
-    return "\x1b[<" + std::to_string(b) + ";" + std::to_string(x) + ";" + std::to_string(y) + (release ? "m" : "M");
-}
-// ESC [ M and the three values plus 32.
-std::string x10(int b, int x, int y) {
-    return std::string("\x1b[M") + static_cast<char>(b + 32) + static_cast<char>(x + 32) + static_cast<char>(y + 32);
-}
 
 // The pieces one after another, appended in place (GCC 12 at -O3 sees a false
 // overlap in a literal + string sum).

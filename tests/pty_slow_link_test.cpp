@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "formats/level_format.h"
+#include "mouse_reports.h"
 #include "pty_session.h"
 #include "pty_steps.h"
 #include "support.h"
@@ -96,10 +97,6 @@ private:
     std::atomic<int> longestGap_{0};
 };
 
-std::string sgr(int button, int column, int row, bool release) {
-    return "\x1b[<" + std::to_string(button) + ";" + std::to_string(column) + ";" + std::to_string(row) +
-           (release ? "m" : "M");
-}
 std::string click(int column, int row) { return sgr(0, column, row, false) + sgr(0, column, row, true); }
 
 class PtySlowLink : public ::testing::Test {
