@@ -4,10 +4,8 @@
 // level), and after every save the folder holds exactly the files it should,
 // no temporary one.  Also on a file system without unnamed temporary files,
 // where named ones stand in.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "job_helpers.h"
