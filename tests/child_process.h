@@ -4,10 +4,12 @@
 #pragma once
 #include <poll.h>
 #include <pty.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -34,8 +36,8 @@ struct ChildOptions {
 
 namespace detail {
 
-// Read `fds` until each has ended, or the deadline has passed (false then),
-// and close them.
+// Read `fds` until each has ended, or the deadline has passed (false then,
+// also for a child that never stops writing), and close them.
 inline bool drain(std::vector<int> fds, std::vector<std::string*> sinks,
                   std::chrono::steady_clock::time_point deadline) {
     std::size_t open = fds.size();
@@ -43,7 +45,7 @@ inline bool drain(std::vector<int> fds, std::vector<std::string*> sinks,
         std::vector<pollfd> ready;
         for (int fd : fds) ready.push_back({fd, POLLIN, 0});
         const int n = ::poll(ready.data(), ready.size(), 100);
-        if (n == 0 && std::chrono::steady_clock::now() >= deadline) {
+        if (std::chrono::steady_clock::now() >= deadline) {
             for (int fd : fds)
                 if (fd >= 0) ::close(fd);
             return false;
@@ -93,6 +95,48 @@ inline std::vector<char*> pointersTo(const std::vector<std::string>& strings) {
     ::_exit(127);
 }
 
+// Write `bytes` to the child's input with SIGPIPE held back on this thread:
+// a child that ended or closed its input before reading all of it makes the
+// write fail (EPIPE: the child's own business, no failure here) instead of
+// ending the test program.  False on any other failure.
+inline bool writeInput(int fd, const std::string& bytes) {
+    sigset_t pipeSignal, before, pending;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    ::pthread_sigmask(SIG_BLOCK, &pipeSignal, &before);
+    bool ok = true;
+    for (std::size_t done = 0; done < bytes.size();) {
+        const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (wrote >= 0) done += static_cast<std::size_t>(wrote);
+        else if (errno != EINTR) {
+            ok = errno == EPIPE;
+            break;
+        }
+    }
+    // The SIGPIPE a write raised, taken before the signal is let through.
+    const timespec none{0, 0};
+    if (::sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1 && !sigismember(&before, SIGPIPE))
+        ::sigtimedwait(&pipeSignal, nullptr, &none);
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    return ok;
+}
+
+// Wait for the child's end, killing it (SIGKILL) at once when `killNow`, or
+// once the deadline has passed (a child that closed its streams but runs
+// on); its exit code as ChildRun gives it.
+inline int reap(pid_t pid, bool killNow, std::chrono::steady_clock::time_point deadline) {
+    if (killNow) ::kill(pid, SIGKILL);
+    int status = 0;
+    for (;;) {
+        const pid_t got = ::waitpid(pid, &status, WNOHANG);
+        if (got == pid) break;
+        if (got < 0 && errno != EINTR) return -1;
+        if (std::chrono::steady_clock::now() >= deadline) ::kill(pid, SIGKILL);
+        ::usleep(1000);
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
 }  // namespace detail
 
 // Run `argv` (the program found on PATH where it has no '/') in the current
@@ -110,7 +154,11 @@ inline ChildRun runChild(const std::vector<std::string>& argv, const ChildOption
         if (pid == 0) detail::startInChild(cargv.data(), envp.data(), o.noTerminal);
         if (pid < 0) return run;
     } else {
-        if (::pipe(in) != 0 || ::pipe(out) != 0 || ::pipe(err) != 0) return run;
+        if (::pipe(in) != 0 || ::pipe(out) != 0 || ::pipe(err) != 0) {
+            for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
+                if (fd >= 0) ::close(fd);   // those made before the one that failed
+            return run;
+        }
         pid = ::fork();
         if (pid == 0) {
             ::dup2(in[0], STDIN_FILENO);
@@ -128,14 +176,11 @@ inline ChildRun runChild(const std::vector<std::string>& argv, const ChildOption
     // The input fits the pipe (or the terminal's buffer), so writing it
     // first cannot block against a child that is writing.
     const int inputFd = o.onTerminal ? terminal : in[1];
-    if (!o.input.empty() && ::write(inputFd, o.input.data(), o.input.size()) < 0) run.err = "write to stdin failed";
+    if (!o.input.empty() && !detail::writeInput(inputFd, o.input)) run.err = "write to stdin failed";
     if (!o.onTerminal) ::close(in[1]);
     const bool ended = o.onTerminal ? detail::drain({terminal}, {&run.out}, deadline)
                                     : detail::drain({out[0], err[0]}, {&run.out, &run.err}, deadline);
-    if (!ended) ::kill(pid, SIGKILL);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    run.exitCode = detail::reap(pid, !ended, deadline);
     return run;
 }
 
