@@ -1,8 +1,11 @@
 #include "mnd/arguments.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cstdio>
 #include <limits>
+#include <set>
+#include <string_view>
 
 #include "mnd/commands.h"
 #include "mnd/diagnostics.h"
@@ -242,6 +245,32 @@ std::string messageOf(const CLI::ParseError& e, const CLI::App* command) {
     return what;
 }
 
+// The long names of the options that take a value, in every command.
+std::set<std::string> valueOptions(const std::vector<std::pair<CLI::App*, const CommandEntry*>>& commands) {
+    std::set<std::string> names;
+    for (const auto& [command, entry] : commands)
+        for (const CLI::Option* opt : command->get_options())
+            if (opt->nonpositional() && opt->get_items_expected_min() > 0)
+                for (const std::string& name : opt->get_lnames()) names.insert(name);
+    return names;
+}
+
+// The words as CLI11 is to see them.  "--output=" with nothing after the
+// "=" is the empty value, as "--output ''" gives it (CLI11 alone would take
+// the next word for the value, a file meant as an input).
+std::vector<std::string> optionWords(char** first, char** last, const std::set<std::string>& valueOptions) {
+    std::vector<std::string> words;
+    for (char** word = first; word != last; ++word) {
+        const std::string_view w(*word);
+        const std::size_t equals = w.find('=');
+        const bool emptyValue = w.starts_with("--") && equals + 1 == w.size() &&
+                                valueOptions.count(std::string(w.substr(2, equals - 2)));
+        words.emplace_back(emptyValue ? w.substr(0, w.size() - 1) : w);
+        if (emptyValue) words.emplace_back();
+    }
+    return words;
+}
+
 }  // namespace
 
 std::optional<CommandLine> parseCommandLine(int argc, char** argv, int& exitCode) {
@@ -280,7 +309,9 @@ std::optional<CommandLine> parseCommandLine(int argc, char** argv, int& exitCode
     const CLI::App* chosen = nullptr;
     try {
         try {
-            app.parse(words, argv);
+            std::vector<std::string> given = optionWords(argv + 1, argv + words, valueOptions(commands));
+            std::reverse(given.begin(), given.end());  // CLI11 takes them from the back
+            app.parse(std::move(given));
         } catch (const CLI::ParseError&) {
             for (const auto& [command, entry] : commands)
                 if (command->parsed()) chosen = command;

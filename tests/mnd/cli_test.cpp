@@ -102,7 +102,9 @@ INSTANTIATE_TEST_SUITE_P(
         Mistake{"ScaleTooLarge", {"png", "--scale=65", "a.mnd"},
                 "mnd: option '--scale' takes a whole number from 1 to 64, not '65'", "mnd png"},
         Mistake{"ScaleZero", {"png", "--scale", "0", "a.mnd"},
-                "mnd: option '--scale' takes a whole number from 1 to 64, not '0'", "mnd png"}),
+                "mnd: option '--scale' takes a whole number from 1 to 64, not '0'", "mnd png"},
+        Mistake{"ScaleEmptyAfterEquals", {"png", "--scale=", "a.mnd"},
+                "mnd: option '--scale' takes a whole number from 1 to 64, not ''", "mnd png"}),
     [](const testing::TestParamInfo<Mistake>& i) { return std::string(i.param.name); });
 
 // The short options do what the long ones do; "--" ends the options.

@@ -215,18 +215,25 @@ TEST(Outputs, TwoSourcesOfOneOutputAreRefusedBeforeAnyIsWritten) {
 }
 
 // An option that names a file or folder, given an empty name: a usage error,
-// not an output beside the input.
+// not an output beside the input.  "--output=" is that empty name too, not
+// the next word (an input) taken for the name.
 TEST(Outputs, EmptyOutputNameIsAUsageError) {
     for (const std::vector<std::string>& args : {std::vector<std::string>{"to-bmp", "--output", "", "a.mnd"},
                                                  {"to-bmp", "--dir", "", "a.mnd"},
-                                                 {"png", "--sheet", "", "a.mnd"}}) {
+                                                 {"png", "--sheet", "", "a.mnd"},
+                                                 {"to-bmp", "--output=", "a.mnd", "b.mnd"},
+                                                 {"png", "--sheet=", "a.mnd", "b.mnd"}}) {
         SCOPED_TRACE(args[1]);
         ScratchDir dir("mnd-out");
-        writeFile("a.mnd", levelOf(openMaze()));
+        const Bytes level = levelOf(openMaze());
+        writeFile("a.mnd", level);
+        writeFile("b.mnd", level);
         const ChildRun run = runMnd(args);
         EXPECT_EQ(run.exitCode, 2);
-        EXPECT_EQ(run.err.rfind("mnd: option '" + args[1] + "' needs a name, not an empty one\n", 0), 0u) << run.err;
-        EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"a.mnd"});
+        const std::string option = args[1].substr(0, args[1].find('='));
+        EXPECT_EQ(run.err.rfind("mnd: option '" + option + "' needs a name, not an empty one\n", 0), 0u) << run.err;
+        EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"a.mnd", "b.mnd"}));
+        EXPECT_EQ(readFile("a.mnd"), level);
     }
 }
 
