@@ -35,7 +35,7 @@ struct CommandEntry {
     CommandRun run;
 };
 
-constexpr const char* FileHelp = "levels (.mnd) and pictures (.bmp, told apart by content); - is standard input";
+constexpr const char* FileHelp = "levels and pictures (BMP or PNG), told apart by content; - is standard input";
 
 // --output and --dir, one of them at most, for a command that writes one
 // `what` per input.
