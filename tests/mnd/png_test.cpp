@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <set>
 
+#include "mnd/arguments.h"
 #include "mnd/sheet.h"
 #include "mnd/sheet_font.h"
 #include "mnd_fixtures.h"
@@ -197,6 +198,16 @@ TEST(PngSheet, MissingInputLeavesNoSheetButTheOthersArePreviewed) {
         EXPECT_EQ(run.err, "mnd: gone.mnd: No such file or directory\n");
         EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"a.mnd", "a.png", "c.mnd", "c.png"})) << perSheet;
     }
+}
+
+// The manual page says how many files a page holds at the default scale,
+// written with a thousands comma ("11,048").
+TEST(PngSheet, ManualPageGivesWhatAPageHolds) {
+    const int most = mnd::mostPerSheet(mnd::Arguments{}.scale);
+    char figure[16];
+    std::snprintf(figure, sizeof figure, "%d,%03d", most / 1000, most % 1000);
+    const std::string page = readText(fs::path(PLANSZOWNIK_SOURCE) / "man" / "mnd.1");
+    EXPECT_NE(page.find("(" + std::string(figure) + " files at the default scale)"), std::string::npos) << figure;
 }
 
 TEST(PngSheet, LayoutFitsTheWidth) {
