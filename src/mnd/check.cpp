@@ -166,16 +166,16 @@ CheckedAs checkedAs(const InputFile& file) {
     if (type.format != formats::PictureFormat::None && !type.canonical) return CheckedAs::DecodedPicture;
     return type.canonical || formats::hasPictureSignature(file.bytes) ? CheckedAs::FixedLayoutPicture : CheckedAs::Level;
 }
+
+// The maze checkFile looks at, or why a picture gives none: a picture as the
+// editor's import reads it (decoded, or by the fixed layout), else a level.
+formats::PictureRead checkedRead(const InputFile& file, CheckedAs as) {
+    if (as != CheckedAs::Level) return formats::readPicture(file.bytes);
+    return {{}, formats::decodeLevel(file.bytes), {}};
+}
 }  // namespace
 
-std::optional<formats::Grid> checkedMaze(const InputFile& file) {
-    switch (checkedAs(file)) {
-    case CheckedAs::DecodedPicture: return formats::readPicture(file.bytes).grid;
-    case CheckedAs::FixedLayoutPicture: return formats::decodePicture(file.bytes);
-    case CheckedAs::Level: break;
-    }
-    return formats::decodeLevel(file.bytes);
-}
+std::optional<formats::Grid> checkedMaze(const InputFile& file) { return checkedRead(file, checkedAs(file)).grid; }
 
 CheckResult checkFile(const InputFile& file, bool strict) {
     CheckResult result;
@@ -193,12 +193,12 @@ CheckResult checkFile(const InputFile& file, bool strict) {
         checkPictureBytes(file, result);
         if (type.canonical) checkColourTable(file, result);
     }
-    const std::optional<formats::Grid> maze = checkedMaze(file);
-    if (!maze) {
-        result.trouble = formats::readPicture(file.bytes).error;
+    const formats::PictureRead read = checkedRead(file, as);
+    if (!read.grid) {
+        result.trouble = read.error;
         return result;
     }
-    checkMaze(*maze, result);
+    checkMaze(*read.grid, result);
     if (strict) {
         result.errors.insert(result.errors.end(), result.warnings.begin(), result.warnings.end());
         result.warnings.clear();
