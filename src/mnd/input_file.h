@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/picture_read.h"
 #include "runtime/same_file.h"
 
 namespace mnd {
@@ -19,9 +20,9 @@ struct InputFile {
     bool cut = false;                 // there was more than that: reading stopped
 };
 
-// Every format is far smaller; reading stops after this much, so that even
-// an endless device gives an answer.
-constexpr std::size_t KeptBytes = 16u << 20;
+// The most of a file any format reads (a picture that is decoded); reading
+// stops after this much, so that even an endless device gives an answer.
+constexpr std::size_t KeptBytes = formats::PictureFileMax;
 
 // The file's bytes, or nothing after "mnd: NAME: reason" on standard error.
 std::optional<InputFile> readInput(const std::string& name);
