@@ -55,25 +55,19 @@ int runPng(const Arguments& a) {
     if (!a.sheet.empty()) {
         const auto perSheet = perSheetOf(a);
         if (!perSheet) return ExitTrouble;
-        const int files = static_cast<int>(a.files.size());
-        for (int page = 1; page <= (files + *perSheet - 1) / *perSheet; ++page)
-            outputs.push_back({sheetPageName(a.sheet, page), "--sheet"});
-        sheet.emplace(a.sheet, files, *perSheet, a.scale, inputs);
+        sheet.emplace(a.sheet, static_cast<int>(a.files.size()), *perSheet, a.scale, inputs);
+        for (int page = 1; page <= sheet->pages(); ++page) outputs.push_back({sheetPageName(a.sheet, page), "--sheet"});
     }
     if (!outputsDistinct(outputs, inputs)) return ExitTrouble;
     ExitStatus status;
     for (const std::string& name : a.files) {
         const auto file = readInput(name);
-        if (!file) {
-            // The sheet is made of every input: one that could not be read
-            // leaves no sheet behind.
+        const auto maze = file ? mazeOf(*file, Reads::LevelsAndPictures) : std::nullopt;
+        if (!maze) {
+            // The sheet is made of every input: one that gives no maze
+            // leaves no sheet behind, and the mazes after it go on none.
             status.raise(ExitTrouble);
             if (sheet) sheet->drop();
-            continue;
-        }
-        const auto maze = mazeOf(*file, Reads::LevelsAndPictures);
-        if (!maze) {
-            status.raise(ExitTrouble);
             continue;
         }
         const formats::Grid& grid = *maze;
