@@ -36,7 +36,7 @@ int runFromText(const Arguments& a) {
         reportFileError(name, error);
         return ExitTrouble;
     }
-    const std::string output = a.output.empty() ? outputNameFor(name, formats::LevelExtension, "") : a.output;
+    const std::string output = outputOf(a, name, formats::LevelExtension);
     return writeOutput(output, formats::encodeLevel(level.grid, level.count), inputs) ? ExitOk : ExitTrouble;
 }
 
