@@ -2,10 +2,12 @@
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <optional>
+#include <functional>
+#include <unordered_map>
 
 #include "mnd/diagnostics.h"
 
@@ -100,6 +102,15 @@ struct OutputKey {
     bool operator==(const OutputKey&) const = default;
 };
 
+struct OutputKeyHash {
+    std::size_t operator()(const OutputKey& k) const {
+        std::size_t h = std::hash<std::string>{}(k.name);
+        for (const std::uint64_t part : {static_cast<std::uint64_t>(k.device), static_cast<std::uint64_t>(k.inode)})
+            h = h * 1000003u ^ std::hash<std::uint64_t>{}(part);
+        return h;
+    }
+};
+
 OutputKey keyOf(const std::string& path) {
     if (const auto file = runtime::identify(path)) return {file->device, file->inode, {}};
     const std::filesystem::path p(path);
@@ -111,20 +122,17 @@ OutputKey keyOf(const std::string& path) {
 }  // namespace
 
 bool outputsDistinct(const std::vector<PlannedOutput>& outputs, const InputSet& inputs) {
-    std::vector<std::optional<OutputKey>> keys;
-    keys.reserve(outputs.size());
-    for (const PlannedOutput& out : outputs) {
-        const bool counted = out.path != StandardStream && !inputs.holds(out.path);
-        keys.push_back(counted ? std::optional<OutputKey>(keyOf(out.path)) : std::nullopt);
-    }
+    // Each file met so far, with the first output that names it.
+    std::unordered_map<OutputKey, std::size_t, OutputKeyHash> first;
+    first.reserve(outputs.size());
     for (std::size_t i = 0; i < outputs.size(); ++i) {
-        if (!keys[i]) continue;
-        for (std::size_t k = 0; k < i; ++k) {
-            if (keys[k] != keys[i]) continue;
-            reportFileError(outputs[i].path, "the output of both " + outputs[k].from + " and " + outputs[i].from +
-                                                 "; nothing written");
-            return false;
-        }
+        const PlannedOutput& out = outputs[i];
+        if (out.path == StandardStream || inputs.holds(out.path)) continue;
+        const auto [met, added] = first.try_emplace(keyOf(out.path), i);
+        if (added) continue;
+        reportFileError(out.path, "the output of both " + outputs[met->second].from + " and " + out.from +
+                                      "; nothing written");
+        return false;
     }
     return true;
 }
