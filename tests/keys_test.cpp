@@ -272,6 +272,7 @@ TEST(KeyDecoder, Utf8CharactersAreOneKeyEach) {
         {"overlong slash", "\xc0\xaf", {}},
         {"overlong three bytes", "\xe0\x80\xaf", {}},
         {"surrogate", "\xed\xa0\x80", {}},
+        {"surrogate, then e acute", "\xed\xa0\x80\xc3\xa9", {typed(130, U'\u00e9')}},
         {"past U+10FFFF", "\xf4\x90\x80\x80", {}},
         {"F5 and FF", "\xf5\xff", {}},
         {"Alt + character", "\x1b\xc5\x82", {}},

@@ -52,6 +52,10 @@ TEST(Utf8Reader, CharactersAndBrokenForms) {
         {"surrogate", "\xed\xa0\x80" "z", U"z"},
         {"past U+10FFFF", "\xf4\x90\x80\x80\xf5\x80" "z", U"z"},
         {"FE and FF", "\xfe\xff" "z", U"z"},
+        // A lead that narrows the range of the byte after it, interrupted:
+        // the next character is read with the whole range again.
+        {"E0 cut short, then a character", "\xe0" "a" "\xc3\x89", U"a\u00c9"},
+        {"surrogate, then a character", "\xed\xa0\x80\xc3\xa9", U"\u00e9"},
     };
     for (const auto& c : cases) EXPECT_EQ(readAll(c.bytes), c.characters) << c.name;
 }

@@ -53,7 +53,7 @@ public:
     constexpr Result take(std::uint8_t byte) {
         if (need_ > 0) {
             if (byte < low_ || byte > high_) {
-                need_ = 0;
+                clear();   // the range too: the byte read afresh starts from none
                 return Interrupted;
             }
             value_ = (value_ << 6) | (byte & 0x3Fu);
