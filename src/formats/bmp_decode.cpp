@@ -203,6 +203,10 @@ std::string decodeRuns(Bytes b, const BmpHeader& h, const ColourTable& table, Pl
         const std::uint32_t count = b[at], value = b[at + 1];
         at += 2;
         if (count > 0) {
+            if (x >= Width || row >= Height) {   // every pixel of it dropped: no need to visit them
+                x += count;
+                continue;
+            }
             for (std::uint32_t k = 0; k < count; ++k)
                 if (auto e = put(four ? (k % 2 ? value & 15 : value >> 4) : value); !e.empty()) return e;
             continue;
