@@ -1081,3 +1081,24 @@ TEST(RenderOtherCharacters, AnotherTableRepaints) {
     EXPECT_EQ(rig.term.at(1, 1).glyph, U'\u20ac');
     EXPECT_TRUE(showsOthers(rig.term, b, true));
 }
+
+// A copy of the screen shown holds the same table: shown, it costs nothing.
+// Once the two tables have each given the same place to another character,
+// showing one after the other paints that place anew.
+TEST(RenderOtherCharacters, CopiesGrownApartRepaint) {
+    Rig rig;
+    Screen a;
+    a.cursorVisible = false;
+    a.at(1, 1) = a.others.cellFor(U'\u0142', 7);
+    rig.show(a);
+    Screen b = a;
+    EXPECT_EQ(rig.renderer.frame(b), "");
+    a.at(2, 1) = a.others.cellFor(U'\u20ac', 7);
+    b.at(2, 1) = b.others.cellFor(U'\u017c', 7);
+    ASSERT_EQ(a.at(2, 1), b.at(2, 1)) << "the same place in both tables";
+    rig.show(a);
+    EXPECT_EQ(rig.term.at(2, 1).glyph, U'\u20ac');
+    rig.show(b);
+    EXPECT_EQ(rig.term.at(2, 1).glyph, U'\u017c');
+    EXPECT_TRUE(showsOthers(rig.term, b, true));
+}

@@ -44,7 +44,7 @@ public:
     // The cell that shows `c` in `colour`; a cell showing "?" when the
     // table is full.
     Cell cellFor(char32_t c, std::uint8_t colour) {
-        int place = placeOf(c);
+        int place = placeFor(c);
         if (place < 0) return Cell{'?', colour};
         int byte = place % PlacesPerPage + 1;
         if (byte >= 32) ++byte;
@@ -53,34 +53,33 @@ public:
                     static_cast<std::uint8_t>((colour & ColourBits) | (place / PlacesPerPage + 1) << 4)};
     }
     // The character an other character's cell shows.
-    char32_t of(const Cell& cell) const {
+    char32_t of(const Cell& cell) const { return places_[placeOf(cell)]; }
+    // The place an other character's cell names, in places().
+    static std::size_t placeOf(const Cell& cell) {
         const int inPage = cell.ch - 1 - (cell.ch > 32) - (cell.ch > 219);
-        return places_[static_cast<std::size_t>(((cell.colour >> 4) - 1) * PlacesPerPage + inPage)];
+        return static_cast<std::size_t>(((cell.colour >> 4) - 1) * PlacesPerPage + inPage);
     }
     OtherCharacters() = default;
-    // A copy is another table: it gets a stamp of its own.
-    OtherCharacters(const OtherCharacters& o) : places_(o.places_), stamp_(newStamp()) {}
-    OtherCharacters& operator=(const OtherCharacters& o) {
-        places_ = o.places_;
-        stamp_ = newStamp();
-        return *this;
-    }
+    // A copy holds what its table holds, and so keeps its stamp.  No move:
+    // a table moved from would keep its stamp without its places (a move
+    // copies).
+    OtherCharacters(const OtherCharacters&) = default;
+    OtherCharacters& operator=(const OtherCharacters&) = default;
 
     const std::vector<char32_t>& places() const { return places_; }
-    // Changes whenever a place is given, to a number no other table has
-    // had: a stamp names one table as it stands (0: every empty table).
+    // Changes whenever a place is given, to a number no table has had: two
+    // tables with one stamp hold the same places (0: every empty table).
     std::uint64_t stamp() const { return stamp_; }
 
 private:
-    int placeOf(char32_t c) {
+    int placeFor(char32_t c) {
         for (std::size_t i = 0; i < places_.size(); ++i)
             if (places_[i] == c) return static_cast<int>(i);
         if (places_.size() == Capacity) return -1;
         places_.push_back(c);
-        stamp_ = newStamp();
+        stamp_ = ++lastStamp;
         return static_cast<int>(places_.size() - 1);
     }
-    std::uint64_t newStamp() const { return places_.empty() ? 0 : ++lastStamp; }
     std::vector<char32_t> places_;
     std::uint64_t stamp_ = 0;
     static inline std::uint64_t lastStamp = 0;

@@ -107,7 +107,6 @@ std::string Renderer::end(const Screen& screen) {
 // the table they were drawn from: a screen with another table (another
 // screen) is painted anew.
 [[gnu::cold]] void Renderer::compareOthers(const Screen& screen) {
-    others_ = &screen.others;
     const std::vector<char32_t>& places = screen.others.places();
     if (places.size() < shownOthers_.size() || !std::equal(shownOthers_.begin(), shownOthers_.end(), places.begin()))
         known_ = false;

@@ -114,13 +114,14 @@ private:
     void deleteLine(std::string& out, int row);
     void insertLine(std::string& out, int row);
 
-    // The table of other characters (characters typed without a code page
-    // 437 glyph) of the screen being presented, and what it held when the
-    // terminal's cells were drawn; a cell names its character by its place
-    // there.  A table with the stamp last seen is that very table as it
-    // stood, so only another stamp (the table grown, or another one) needs
-    // a look.  (With stamp 0, no cell names a place.)
-    const console::OtherCharacters* others_ = nullptr;
+    // The places of the table of other characters (characters typed
+    // without a code page 437 glyph) as they stood when the terminal's cells
+    // were drawn; a cell names its character by its place there.  Each
+    // frame first brings it up to the screen's table, so the cells are
+    // drawn from it.  Two tables with one stamp hold the same places (a
+    // copy keeps its table's stamp, a place given makes a new one), so only
+    // another stamp (the table grown, or another one) needs a look.  (With
+    // stamp 0, no cell names a place.)
     std::vector<char32_t> shownOthers_;
     std::uint64_t shownStamp_ = 0;   // of the table shownOthers_ copies
     std::string otherGlyph_;         // the UTF-8 of the last other character drawn

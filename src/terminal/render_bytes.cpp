@@ -56,7 +56,7 @@ std::string_view Renderer::glyph(std::uint8_t ch) const {
 }
 
 std::string_view Renderer::otherGlyph(const Cell& cell) {
-    const char32_t c = others_->of(cell);
+    const char32_t c = shownOthers_[console::OtherCharacters::placeOf(cell)];
     otherGlyph_ = utf8_ && showsInOneCell(c) ? formats::encodeUtf8(c).view() : "?";
     return otherGlyph_;
 }
