@@ -4,6 +4,7 @@
 // terminal of 24 rows shows the model folded: one blank row left out (fold.h).
 #pragma once
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -108,7 +109,9 @@ private:
     int resendCost(int row, int from, int to) const;
     void resend(std::string& out, int row, int from, int to);
 
-    // A 24-row terminal (render_fold.cpp).
+    // A 24-row terminal (render_fold.cpp).  The model as it shows there,
+    // made with the first folded frame and kept: no allocation per frame.
+    std::optional<Screen> foldedView_;
     void drawFolded(std::string& out, const Screen& screen, bool ending, bool cleared);
     void shiftRows(std::string& out, int oldFold, int newFold);
     void deleteLine(std::string& out, int row);

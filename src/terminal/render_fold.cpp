@@ -18,7 +18,7 @@ constexpr const char* InsertLine = "\x1b[L";   // rows from here move down, the 
 
 void Renderer::drawFolded(std::string& out, const Screen& screen, bool ending, bool cleared) {
     const int fold = foldedRow(screen, ending || screen.cursorVisible);
-    Screen view;
+    Screen& view = foldedView_ ? *foldedView_ : foldedView_.emplace();
     foldScreen(screen, fold, view);
     if (cleared || fold == fold_ || fold_ == 0) {
         fold_ = fold;
