@@ -35,33 +35,22 @@ void placeAt(const LineOrigin& o, std::size_t index) {
     gotoXY(static_cast<int>(cell % Columns) + 1, static_cast<int>(cell / Columns) + 1);
 }
 
-// One character of the line: its bytes in the text, and what shows it.
-struct Typed {
-    formats::Utf8Bytes bytes;   // a byte of its own, or the character in UTF-8
-    std::uint8_t glyph = 0;     // the code page 437 byte that shows it
-    char32_t other = 0;         // or, when not 0, the other character that does
-};
+// The line holds the keys that typed its characters: a key types one
+// unless it is a control key or one of the controls of UTF-8,
+// U+0080..U+009F.
+bool typesCharacter(const Input& key) { return key.character == 0 ? key.key >= 32 : key.character >= 0xA0; }
 
-// The character a key types into the line; false for a key that types none
-// (control keys, and the controls of UTF-8, U+0080..U+009F).
-bool typedBy(const Input& key, Typed& typed) {
-    if (key.character == 0) {
-        if (key.key < 32) return false;
-        typed.bytes.bytes[0] = static_cast<char>(key.key);
-        typed.bytes.size = 1;
-        typed.glyph = key.key;
-        return true;
-    }
-    if (key.character < 0xA0) return false;
-    typed.bytes = formats::encodeUtf8(key.character);
-    if (key.key == KeyOtherCharacter) typed.other = key.character;
-    else typed.glyph = key.key;
-    return true;
+// A typed character on the screen: its key's code page 437 byte, or the
+// other character itself.
+void show(const Input& typed) {
+    if (typed.character != 0 && typed.key == KeyOtherCharacter) writeOtherCharacter(typed.character);
+    else writeText(static_cast<char>(typed.key));
 }
 
-void show(const Typed& typed) {
-    if (typed.other != 0) writeOtherCharacter(typed.other);
-    else writeText(static_cast<char>(typed.glyph));
+// Its bytes in the text: the byte typed, or the character in UTF-8.
+void appendBytes(std::string& text, const Input& typed) {
+    if (typed.character == 0) text.push_back(static_cast<char>(typed.key));
+    else text += formats::encodeUtf8(typed.character).view();
 }
 }  // namespace
 
@@ -71,7 +60,7 @@ void show(const Typed& typed) {
 std::string readLine(int maximum) {
     Screen& s = model();
     LineOrigin origin{(s.row - 1) * Columns + (s.column - 1), s.scrolls};
-    std::vector<Typed> line;
+    std::vector<Input> line;
     std::size_t edit = 0;  // edit point: index of the next character typed
 
     for (;;) {
@@ -105,16 +94,15 @@ std::string readLine(int maximum) {
             placeAt(origin, 0);
             continue;
         }
-        Typed typed;
-        if (!typedBy(key, typed)) continue;  // other control keys are not part of a line
+        if (!typesCharacter(key)) continue;  // other control keys are not part of a line
         if (edit == line.size()) {
             if (line.size() >= LineLimit) continue;
-            line.push_back(typed);
+            line.push_back(key);
         } else {
-            line[edit] = typed;
+            line[edit] = key;
         }
         placeAt(origin, edit);
-        show(typed);
+        show(key);
         ++edit;
         placeAt(origin, edit);
     }
@@ -125,7 +113,7 @@ std::string readLine(int maximum) {
     if (maximum < 1) maximum = 1;
     if (line.size() > static_cast<std::size_t>(maximum)) line.resize(static_cast<std::size_t>(maximum));
     std::string text;
-    for (const Typed& typed : line) text += typed.bytes.view();
+    for (const Input& typed : line) appendBytes(text, typed);
     return text;
 }
 
