@@ -27,7 +27,10 @@
 //  * every byte outside an escape sequence (below 0x80 in the joined form)
 //    is a key of its own: feeding it ends with that key (NUL as 0,3; DEL as
 //    8).  Where sequences start and end is worked out by a reference reader
-//    of the grammar keys.cpp documents (below).
+//    of the grammar keys.cpp documents (below);
+//  * in the joined form, the UTF-8 form of a character whose first byte is
+//    outside an escape sequence gives that character with its last byte,
+//    whatever broken bytes came before it.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -98,6 +101,18 @@ bool isUtf8Of(std::string_view bytes, char32_t c) {
     for (std::size_t k = 1; k < n; ++k)
         if (static_cast<std::uint8_t>(bytes[k]) != (0x80 | ((c >> (6 * (n - 1 - k))) & 0x3F))) return false;
     return true;
+}
+
+// The character whose UTF-8 form `bytes` begins with; 0 when they do not
+// begin with one (a continuation byte first, a form cut short, overlong, a
+// surrogate or past U+10FFFF: isUtf8Of decides), and `length` its bytes.
+char32_t utf8CharacterAt(std::string_view bytes, std::size_t& length) {
+    const auto lead = static_cast<std::uint8_t>(bytes[0]);
+    length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+    if (length == 0 || bytes.size() < length) return 0;
+    char32_t c = lead & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k) c = (c << 6) | (static_cast<std::uint8_t>(bytes[k]) & 0x3F);
+    return isUtf8Of(bytes.substr(0, length), c) ? c : 0;
 }
 
 // ---- Reference reader of the sequence grammar ----------------------------
@@ -283,9 +298,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Reference reference;
     Inputs out;
     std::vector<std::size_t> fedBefore;  // per input: bytes fed when it came out
+    char32_t character = 0;              // the character whose last byte is at characterEnd
+    std::size_t characterEnd = 0;
     for (std::size_t i = 0; i < stream.size(); ++i) {
         const auto byte = static_cast<std::uint8_t>(stream[i]);
         const bool outside = reference.outside(byte);
+        if (utf8 && outside && byte >= 0x80) {
+            std::size_t length = 0;
+            if (const char32_t c = utf8CharacterAt(stream.substr(i), length)) {
+                character = c;
+                characterEnd = i + length - 1;
+            }
+        }
         const std::size_t before = out.size();
         decoder.feed(stream.substr(i, 1), out);
         fedBefore.resize(out.size(), i + 1);
@@ -310,6 +334,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FUZZ_CHECK(isUtf8Of(stream.substr(0, i + 1), in.character), "a character is not the bytes just fed");
             const int glyph = formats::cp437ByteOf(in.character);
             FUZZ_CHECK(in.key == (glyph >= 128 ? glyph : console::KeyOtherCharacter), "a character's code is wrong");
+        }
+        if (character != 0 && i == characterEnd) {
+            FUZZ_CHECK(n >= 1 && !out.back().isMouse && out.back().character == character,
+                       "a character's UTF-8 form outside any sequence gave no character");
+            character = 0;
         }
     }
     decoder.timeout(out);
